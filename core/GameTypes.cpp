@@ -1,0 +1,7 @@
+#include "core/GameTypes.h"
+
+namespace Vantrel::Quarrow {
+
+void RegisterGameTypes() {}
+
+} // namespace Vantrel::Quarrow

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Collider;
+class TypeInfo;
+
+// A behaviour on a scene object. The engine calls the virtual steps below in the order the lifecycle fixes:
+// Awake when its object first becomes active in the scene, OnEnable/OnDisable each time it starts or stops
+// being enabled and active, Start once before its first FixedUpdate, trigger call or Update, then the
+// per-step and per-frame calls while enabled and active, and OnDestroy when it goes (if it was awoken).
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& Object() const { return *owner_; }
+    GameObject* Owner() const { return owner_; }
+    std::string PrintName() const override;
+    const std::string& Name() const;
+    const TypeInfo* Type() const { return type_; }
+
+    bool Enabled() const { return enabled_; }
+    // Enabling an already enabled component still reaches OnEnableRequested, which some components use
+    // (a virtual camera switched on again becomes the live one).
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const { return inScene_; }
+    bool Started() const { return started_; }
+    bool Awoken() const { return awoken_; }
+    bool Destroyed() const { return destroyed_; }
+
+    // Routines run on this component and stop when its object is deactivated or it is destroyed.
+    Routine::Id StartRoutine(Routine routine);
+    void StopRoutine(Routine::Id id);
+    void StopAllRoutines();
+
+    template <class T> T* GetComponent() const;
+
+    // Lifecycle steps.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnDestroy() {}
+
+protected:
+    virtual void OnEnableRequested(bool /*enabled*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Lifecycle;
+    friend class Cloner;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool inScene_ = false; // enabled and its object active in a scene; OnEnable has run
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyed_ = false;
+    std::size_t sceneIndex_ = static_cast<std::size_t>(-1);
+};
+
+} // namespace engine
+
+#include "engine/GameObject.h"
+
+namespace engine {
+template <class T> T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Count };
+
+// The primary pointer (first touch or left mouse button) and a few keys, as read at the start of a frame.
+// The pointer is read as it is, whatever overlay element is under it. Screen pixels, origin bottom left.
+class Input {
+public:
+    static bool PointerDown() { return down_; }
+    static bool PointerUp() { return up_; }
+    static bool PointerHeld() { return held_; }
+    static glm::vec2 PointerPosition() { return position_; }
+    static bool KeyHeld(Key k) { return keys_[static_cast<int>(k)]; }
+
+    // Written by the platform or a driver once per frame, before the frame runs. A press and a release
+    // within one frame are both seen: down and up are both set and held is false.
+    static void SetPointer(bool down, bool up, bool held, glm::vec2 position) {
+        down_ = down;
+        up_ = up;
+        held_ = held;
+        position_ = position;
+    }
+    static void SetKey(Key k, bool held) { keys_[static_cast<int>(k)] = held; }
+    static void Reset() {
+        SetPointer(false, false, false, {0.0f, 0.0f});
+        for (bool& k : keys_)
+            k = false;
+    }
+
+private:
+    static inline bool down_ = false;
+    static inline bool up_ = false;
+    static inline bool held_ = false;
+    static inline glm::vec2 position_{0.0f};
+    static inline bool keys_[static_cast<int>(Key::Count)] = {};
+};
+
+// Size of the screen (or of the headless frame) in pixels.
+class Screen {
+public:
+    static int Width() { return width_; }
+    static int Height() { return height_; }
+    static float Density() { return density_; }
+    static void Set(int width, int height, float density = 1.0f) {
+        width_ = width;
+        height_ = height;
+        density_ = density;
+    }
+
+private:
+    static inline int width_ = 540;
+    static inline int height_ = 960;
+    static inline float density_ = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class PhysicsSystem;
+class TweenSystem;
+class Collider;
+
+// The loaded scene: owns its top-level objects and runs the frame. One frame, in this order: Start of
+// pending components; the fixed physics steps the accumulated time allows (FixedUpdate for all, the physics
+// step, then trigger enter, stay and exit calls); Update; routines; animations; LateUpdate; destructions due.
+class Scene {
+public:
+    explicit Scene(std::string name = "Scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int BuildIndex() const { return buildIndex_; }
+    void SetBuildIndex(int index) { buildIndex_ = index; }
+
+    // The scene that singletons and searches look at.
+    static Scene* Active();
+    static void SetActive(Scene* scene);
+
+    // Creates an empty object at the top of the scene (or under parent); active at once.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Takes a built (dormant) tree into the scene under parent, then activates it: Awake and OnEnable run
+    // within the call for what is active; Start waits for the next frame.
+    GameObject* Adopt(std::unique_ptr<GameObject> tree, GameObject* parent = nullptr);
+    // Copies a template tree into the scene. References inside the copy that pointed into the template
+    // point to the matching objects of the copy.
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, GameObject* parent, glm::vec3 worldPosition,
+                            glm::quat worldRotation);
+    template <class T> T* Instantiate(const T& component, GameObject* parent = nullptr) {
+        GameObject* copy = Instantiate(component.Object(), parent);
+        return copy->GetComponent<T>();
+    }
+
+    // Destruction: at the end of this frame, after a delay, or within the call.
+    void Destroy(GameObject* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component);
+    void DestroyImmediate(GameObject* object);
+
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+
+    // Searches skip inactive objects unless asked.
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    GameObject* Find(const std::string& name) const;
+    std::size_t ObjectCount() const;
+
+    // The frame.
+    void Frame(float deltaTime);
+    float MaxFixedStepsPerFrame() const { return static_cast<float>(maxFixedSteps_); }
+    void SetMaxFixedStepsPerFrame(int n) { maxFixedSteps_ = n; }
+    // Runs pending Starts in reverse order, so tests can check that nothing relies on the order.
+    void SetReverseStartOrder(bool reverse) { reverseStart_ = reverse; }
+
+    // Application events.
+    void Pause(bool paused);
+    // Tells every component that the application quits, before anything is torn down.
+    void NotifyQuit();
+
+    PhysicsSystem& Physics() { return *physics_; }
+    TweenSystem& Tweens() { return *tweens_; }
+
+    // Routines.
+    Routine::Id StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Routine::Id id);
+    void StopRoutines(const Component& owner);
+    std::size_t RoutineCount() const { return routines_.size(); }
+
+    // Hooks for systems outside the game (the renderer reads the scene after LateUpdate).
+    std::function<void(Scene&)> afterLateUpdate;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Lifecycle;
+    friend class PhysicsSystem;
+
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void RunStarts();
+    void RunFixedSteps(float deltaTime);
+    void RunRoutines();
+    void RunDestructions();
+    void Compact();
+    void DestroyNow(GameObject* object);
+    void QueueStart(Component* c);
+    void StartNow(Component* c);
+    template <class Fn> void ForEachComponent(Fn&& fn);
+
+    struct RoutineEntry {
+        Ref<Component> owner;
+        Routine::Id id;
+        Routine::Handle handle;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double at;
+    };
+
+    std::string name_;
+    int buildIndex_ = -1;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> components_; // all components of the scene; nulls are compacted at frame end
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startingBatch_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    Routine::Id nextRoutineId_ = 1;
+    Routine::Id runningRoutine_ = 0;
+    bool reverseStart_ = false;
+    bool dirty_ = false;
+    int maxFixedSteps_ = 8;
+    double fixedAccumulator_ = 0.0;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<TweenSystem> tweens_;
+};
+
+template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& root : roots_)
+        for (auto* t : root->GetComponentsInChildren<T>(includeInactive))
+            if (!t->Owner()->Destroying()) out.push_back(t);
+    return out;
+}
+
+template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const auto& root : roots_)
+        if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/components/Cameras.h"
+
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/math/Math.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+std::uint64_t nextStamp = 1;
+
+float DampFactor(float damping, float dt) {
+    // Closes about 95 % of the gap in `damping` seconds, independent of the frame rate.
+    if (damping <= 0.0f) return 1.0f;
+    return 1.0f - std::exp(-3.0f * dt / damping);
+}
+} // namespace
+
+Camera* Camera::Main() {
+    Scene* s = Scene::Active();
+    if (!s) return nullptr;
+    if (GameObject* o = s->FindWithTag("MainCamera"))
+        if (auto* c = o->GetComponent<Camera>()) return c;
+    return s->FindObjectOfType<Camera>();
+}
+
+void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
+    t.Field("Priority", &VirtualCamera::Priority)
+        .Field("Follow", &VirtualCamera::Follow)
+        .Field("LookAt", &VirtualCamera::LookAt)
+        .Field("FieldOfView", &VirtualCamera::FieldOfView)
+        .Field("HasFollow", &VirtualCamera::HasFollow)
+        .Field("HasAim", &VirtualCamera::HasAim)
+        .Field("FollowOffset", &VirtualCamera::FollowOffset)
+        .Field("FollowDamping", &VirtualCamera::FollowDamping)
+        .Field("AimHorizontalDamping", &VirtualCamera::AimHorizontalDamping)
+        .Field("AimVerticalDamping", &VirtualCamera::AimVerticalDamping);
+}
+
+void VirtualCamera::OnEnableRequested(bool enabled) {
+    if (enabled) stamp_ = nextStamp++;
+}
+
+void VirtualCamera::OnEnable() {
+    if (stamp_ == 0) stamp_ = nextStamp++;
+    tracked_ = false;
+}
+
+void VirtualCamera::Track(float dt, bool snap) {
+    GameObject& self = *Owner();
+    glm::vec3 wanted = self.Position();
+    if (GameObject* f = Follow.Get(); f && HasFollow) wanted = f->Position() + FollowOffset;
+    if (!tracked_ || snap) {
+        position_ = wanted;
+    } else {
+        for (int i = 0; i < 3; ++i)
+            position_[i] += (wanted[i] - position_[i]) * DampFactor(FollowDamping[i], dt);
+    }
+    glm::quat wantedRot = self.Rotation();
+    if (GameObject* l = LookAt.Get(); l && HasAim) {
+        const glm::vec3 d = l->Position() - position_;
+        if (glm::length(d) > 1e-4f) wantedRot = LookRotation(d);
+    }
+    if (!tracked_ || snap) {
+        rotation_ = wantedRot;
+    } else {
+        const float k = DampFactor(std::max(AimHorizontalDamping, AimVerticalDamping), dt);
+        rotation_ = NlerpClamped(rotation_, wantedRot, k);
+    }
+    tracked_ = true;
+    // The object itself follows, so that it is seen where it looks from.
+    if (GameObject* f = Follow.Get(); f && HasFollow) self.SetPosition(position_);
+}
+
+VirtualCamera* CameraBrain::LiveCamera() const {
+    Scene* s = Owner()->OwnerScene();
+    if (!s) return nullptr;
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : s->FindObjectsOfType<VirtualCamera>()) {
+        if (!v->IsActiveAndEnabled()) continue;
+        if (!best || v->Priority > best->Priority ||
+            (v->Priority == best->Priority && v->ActivationStamp() > best->ActivationStamp()))
+            best = v;
+    }
+    return best;
+}
+
+void CameraBrain::LateUpdate() {
+    const float dt = Time::DeltaTime();
+    Scene* s = Owner()->OwnerScene();
+    if (!s) return;
+    for (VirtualCamera* v : s->FindObjectsOfType<VirtualCamera>())
+        if (v->IsActiveAndEnabled()) v->Track(dt, false);
+    VirtualCamera* live = LiveCamera();
+    if (!live) return;
+    auto* cam = Owner()->GetComponent<Camera>();
+    if (live != live_.Get()) {
+        const bool first = !live_.WasSet();
+        live_.Reset(live);
+        fromPosition_ = Owner()->Position();
+        fromRotation_ = Owner()->Rotation();
+        fromFov_ = cam ? cam->FieldOfView : 50.0f;
+        blendTime_ = 0.0f;
+        blendDuration_ = first ? 0.0f : DefaultBlend;
+    }
+    blendTime_ += dt;
+    const float t =
+        blendDuration_ > 0.0f ? Evaluate(Ease::InOutSine, std::min(1.0f, blendTime_ / blendDuration_)) : 1.0f;
+    Owner()->SetPosition(glm::mix(fromPosition_, live->State(), t));
+    Owner()->SetRotation(NlerpClamped(fromRotation_, live->Orientation(), t));
+    if (cam) cam->FieldOfView = fromFov_ + (live->FieldOfView - fromFov_) * t;
+}
+
+} // namespace engine

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Reflection.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A primitive mesh drawn with a list of materials (the first colours the mesh; further slots colour
+// secondary parts). Materials() is this renderer's own copy.
+class MeshRenderer : public Component {
+public:
+    std::string Mesh = "Cube"; // Cube, Sphere, Cylinder, Cone, Capsule, Plane, Ring
+    std::vector<Material> Materials{Material{}};
+    float Fill = 1.0f; // for rings: the share of the circle drawn
+
+    Material& GetMaterial(std::size_t slot = 0) {
+        if (Materials.size() <= slot) Materials.resize(slot + 1);
+        return Materials[slot];
+    }
+    std::vector<Material> GetMaterials() const { return Materials; }
+    void SetMaterials(std::vector<Material> materials) { Materials = std::move(materials); }
+
+    static void Reflect(TypeBuilder<MeshRenderer>& t) {
+        t.Field("Mesh", &MeshRenderer::Mesh)
+            .Field("Materials", &MeshRenderer::Materials)
+            .Field("Fill", &MeshRenderer::Fill);
+    }
+};
+
+// Animation parameters by name and a playback speed; the model's pose is computed from them.
+class Animator : public Component {
+public:
+    float Speed = 1.0f;
+    std::string Rig = "Humanoid";
+
+    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    bool GetBool(const std::string& name) const {
+        auto it = bools_.find(name);
+        return it != bools_.end() && it->second;
+    }
+    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+    float GetFloat(const std::string& name) const {
+        auto it = floats_.find(name);
+        return it == floats_.end() ? 0.0f : it->second;
+    }
+    float GetSpeed() const { return Speed; }
+    void SetSpeed(float speed) { Speed = speed; }
+    // Advanced by the engine each frame at the playback speed; poses read it.
+    float Phase() const { return phase_; }
+    void Advance(float dt) { phase_ += dt * Speed; }
+
+    static void Reflect(TypeBuilder<Animator>& t) {
+        t.Field("Speed", &Animator::Speed).Field("Rig", &Animator::Rig);
+    }
+
+private:
+    std::map<std::string, bool> bools_;
+    std::map<std::string, float> floats_;
+    float phase_ = 0.0f;
+};
+
+// Small coloured pieces thrown out of the object's place.
+class ParticleSystem : public Component {
+public:
+    glm::vec4 Color{1.0f};
+    std::vector<glm::vec4> Colors;
+    int Burst = 20;    // pieces per play
+    float Rate = 0.0f; // pieces per second while playing and looping
+    float Lifetime = 1.0f;
+    float Speed = 2.0f;
+    float Size = 0.1f;
+    float Gravity = 4.0f;
+    bool Loop = false;
+    bool PlayOnAwake = false;
+
+    struct Particle {
+        glm::vec3 position;
+        glm::vec3 velocity;
+        glm::vec4 color;
+        float age;
+    };
+
+    void Play();
+    void Stop() { playing_ = false; }
+    bool IsPlaying() const { return playing_; }
+    const std::vector<Particle>& Particles() const { return particles_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+    static void Reflect(TypeBuilder<ParticleSystem>& t) {
+        t.Field("Color", &ParticleSystem::Color)
+            .Field("Colors", &ParticleSystem::Colors)
+            .Field("Burst", &ParticleSystem::Burst)
+            .Field("Rate", &ParticleSystem::Rate)
+            .Field("Lifetime", &ParticleSystem::Lifetime)
+            .Field("Speed", &ParticleSystem::Speed)
+            .Field("Size", &ParticleSystem::Size)
+            .Field("Gravity", &ParticleSystem::Gravity)
+            .Field("Loop", &ParticleSystem::Loop)
+            .Field("PlayOnAwake", &ParticleSystem::PlayOnAwake);
+    }
+
+private:
+    void Emit(int count);
+    bool playing_ = false;
+    float emitDebt_ = 0.0f;
+    std::vector<Particle> particles_;
+};
+
+// A line between two world points.
+class LineRenderer : public Component {
+public:
+    std::vector<glm::vec3> Positions{glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
+    float Width = 0.3f;
+    Material LineMaterial;
+
+    void SetPosition(std::size_t i, glm::vec3 p) {
+        if (Positions.size() <= i) Positions.resize(i + 1);
+        Positions[i] = p;
+    }
+    glm::vec3 GetPosition(std::size_t i) const {
+        return i < Positions.size() ? Positions[i] : glm::vec3(0.0f);
+    }
+
+    static void Reflect(TypeBuilder<LineRenderer>& t) {
+        t.Field("Positions", &LineRenderer::Positions)
+            .Field("Width", &LineRenderer::Width)
+            .Field("Material", &LineRenderer::LineMaterial);
+    }
+};
+
+// Text placed in the world, drawn facing the screen so that it stays readable.
+class TextLabel : public Component {
+public:
+    std::string Text;
+    float Size = 28.0f; // pixels at the reference screen height
+    glm::vec4 Color{1.0f};
+    glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float OutlineWidth = 2.0f;
+
+    const std::string& GetText() const { return Text; }
+    void SetText(std::string text) { Text = std::move(text); }
+
+    static void Reflect(TypeBuilder<TextLabel>& t) {
+        t.Field("Text", &TextLabel::Text)
+            .Field("Size", &TextLabel::Size)
+            .Field("Color", &TextLabel::Color)
+            .Field("OutlineColor", &TextLabel::OutlineColor)
+            .Field("OutlineWidth", &TextLabel::OutlineWidth);
+    }
+};
+
+} // namespace engine
