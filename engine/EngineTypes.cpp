@@ -10,7 +10,7 @@
 namespace engine {
 
 void RegisterEngineTypes() {
-    EnumRegistry::Register<FillMethod>({{"Horizontal", 0}, {"Vertical", 1}, {"Radial", 2}});
+    EnumRegistry::Register<ImageFill>({{"Horizontal", 0}, {"Vertical", 1}, {"Radial", 2}});
     EnumRegistry::Register<TextAlign>({{"Left", 0}, {"Center", 1}, {"Right", 2}});
 
     TypeRegistry::Register<Collider>("Collider");

@@ -84,6 +84,12 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     Lifecycle::Refresh(*this);
 }
 
+void GameObject::AdoptLooseChild(std::unique_ptr<GameObject> child) {
+    child->parent_ = this;
+    child->scene_ = scene_;
+    children_.push_back(std::move(child));
+}
+
 void GameObject::MarkPoseChanged() {
     ++poseVersion_;
 }

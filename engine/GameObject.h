@@ -49,6 +49,8 @@ public:
     // Moves this object under a new parent (nullptr: the top of its scene). With keepWorld the world pose is
     // kept, otherwise the local pose is.
     void SetParent(GameObject* parent, bool keepWorld = true);
+    // Builds loose trees (templates being loaded): the child joins without any lifecycle calls.
+    void AdoptLooseChild(std::unique_ptr<GameObject> child);
 
     // Transform.
     glm::vec3 LocalPosition() const { return localPosition_; }

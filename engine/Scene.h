@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Routine.h"
 
 #include <functional>
@@ -73,6 +74,10 @@ public:
     // Tells every component that the application quits, before anything is torn down.
     void NotifyQuit();
 
+    // The sky behind the world; empty draws the default sky.
+    const Material& Skybox() const { return skybox_; }
+    void SetSkybox(Material sky) { skybox_ = std::move(sky); }
+
     PhysicsSystem& Physics() { return *physics_; }
     TweenSystem& Tweens() { return *tweens_; }
 
@@ -129,6 +134,7 @@ private:
     bool dirty_ = false;
     int maxFixedSteps_ = 8;
     double fixedAccumulator_ = 0.0;
+    Material skybox_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<TweenSystem> tweens_;
 };

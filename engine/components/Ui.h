@@ -56,14 +56,14 @@ public:
     }
 };
 
-enum class FillMethod { Horizontal, Vertical, Radial };
+enum class ImageFill { Horizontal, Vertical, Radial };
 
 // A coloured image (or panel) with a fill amount.
 class UiImage : public Component {
 public:
     glm::vec4 Color{1.0f};
     float FillAmount = 1.0f;
-    FillMethod Fill = FillMethod::Horizontal;
+    ImageFill Fill = ImageFill::Horizontal;
     float CornerRadius = 0.0f;
     std::string Icon; // "", "coin", "circle", "gem", "hand"
 
