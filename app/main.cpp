@@ -1,1 +1,56 @@
-int main() { return 0; }
+#include "app/Application.h"
+#include "app/DemoComponents.h"
+#include "core/GameTypes.h"
+#include "engine/EngineTypes.h"
+#include "engine/data/AssetDatabase.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#ifndef QUARROW_VERSION
+#define QUARROW_VERSION "0"
+#endif
+
+namespace {
+
+int Check(const std::string& dataDir) {
+    engine::AssetDatabase db(dataDir);
+    engine::AssetDatabase::SetCurrent(&db);
+    db.LoadEverything();
+    for (const auto& e : db.Errors()) std::printf("%s\n", e.Format().c_str());
+    if (!db.Errors().empty()) return 2;
+    std::printf("quarrow check: %s is valid\n", dataDir.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::RegisterEngineTypes();
+    Vantrel::Quarrow::RegisterGameTypes();
+    quarrow::RegisterDemoTypes();
+
+    quarrow::Options o;
+    CLI::App app{"Quarrow: run a mine, open the site tier by tier."};
+    app.set_version_flag("--version", std::string("quarrow ") + QUARROW_VERSION);
+    app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
+    app.add_option("--frames", o.frames, "Run this many frames, then exit (headless default: 600)");
+    app.add_option("--dt", o.dt, "Frame time of a headless run, in seconds")->check(CLI::PositiveNumber);
+    app.add_option("--store", o.store, "Settings store file (default: the user's data folder)");
+    app.add_option("--data", o.data, "Data folder");
+    app.add_option("--seed", o.seed, "Seed of the random generator");
+    app.add_option("--log", o.log, "Log file");
+    app.add_option("--analytics", o.analytics, "Analytics file (JSON lines)");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
+    app.add_option("--scene", o.scene, "Start in this scene of the scene list (boot, game, runner, demo)");
+    app.add_flag("--mute", o.mute, "No sound");
+    auto* check = app.add_subcommand("check", "Validate every data file; exit 2 on errors");
+    CLI11_PARSE(app, argc, argv);
+
+    const std::string dataDir = o.data.empty() ? QUARROW_DATA_DIR : o.data;
+    if (check->parsed()) return Check(dataDir);
+    if (o.headless && o.frames <= 0) o.frames = 600;
+    quarrow::Application application(o);
+    return application.Run();
+}

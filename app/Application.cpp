@@ -1,0 +1,199 @@
+#include "app/Application.h"
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/components/Ui.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gl/GlWindow.h"
+#include "engine/services/SceneList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef QUARROW_DATA_DIR
+#define QUARROW_DATA_DIR "data"
+#endif
+
+namespace quarrow {
+
+Application::Application(Options options) : options_(std::move(options)) {}
+
+Application::~Application() {
+    scene_.reset();
+    window_.reset();
+}
+
+std::string Application::UserDataFolder() {
+    // The same place SDL_GetPrefPath("Vantrel", "Quarrow") gives on Linux.
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".local/share";
+    else base = std::filesystem::temp_directory_path();
+    const auto folder = base / "Vantrel" / "Quarrow";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder.string();
+}
+
+bool Application::OpenStore() {
+    const std::string path = options_.store.empty() ? UserDataFolder() + "/settings.db" : options_.store;
+    auto result = engine::SettingsStore::Open(path);
+    if (!result.store) {
+        std::fprintf(stderr, "quarrow: %s\n", result.error.c_str());
+        return false;
+    }
+    engine::Settings::SetStore(std::move(result.store));
+    return true;
+}
+
+int Application::FindScene(const std::string& name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i) {
+        const std::string stem = std::filesystem::path(scenes_[i]).stem().string();
+        if (stem == name || scenes_[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Application::LoadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) {
+        engine::Log::Error("no scene at position " + std::to_string(index) + " of the scene list");
+        return false;
+    }
+    db_->ClearErrors();
+    auto data = db_->LoadScene(scenes_[static_cast<std::size_t>(index)]);
+    if (!data || !db_->Errors().empty()) {
+        for (const auto& e : db_->Errors()) std::fprintf(stderr, "%s\n", e.Format().c_str());
+        return false;
+    }
+    if (scene_) {
+        scene_->NotifyQuit();
+        scene_.reset();
+    }
+    scene_ = std::make_unique<engine::Scene>(data->name);
+    scene_->SetBuildIndex(index);
+    engine::Scene::SetActive(scene_.get());
+    engine::SceneList::SetActiveIndex(index);
+    activeScene_ = index;
+    for (auto& root : data->roots) scene_->Adopt(std::move(root));
+    return true;
+}
+
+void Application::Frame(float dt) {
+    if (window_) {
+        engine::PlatformInput in;
+        window_->PollEvents(in);
+        engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held, in.pointer.position);
+        engine::Input::SetKey(engine::Key::Left, in.keys.left);
+        engine::Input::SetKey(engine::Key::Right, in.keys.right);
+        engine::Input::SetKey(engine::Key::Up, in.keys.up);
+        engine::Input::SetKey(engine::Key::Down, in.keys.down);
+        engine::Input::SetKey(engine::Key::W, in.keys.w);
+        engine::Input::SetKey(engine::Key::A, in.keys.a);
+        engine::Input::SetKey(engine::Key::S, in.keys.s);
+        engine::Input::SetKey(engine::Key::D, in.keys.d);
+        if (in.drawableSize.x > 0) engine::Screen::Set(in.drawableSize.x, in.drawableSize.y, in.pixelDensity);
+        if (in.quitRequested) quit_ = true;
+        if (in.focusLost) scene_->Pause(true);
+        if (in.focusGained) scene_->Pause(false);
+    }
+    if (engine::Input::PointerDown())
+        if (engine::UiButton* b = engine::ButtonAt(engine::Input::PointerPosition())) b->Click();
+    scene_->Frame(dt);
+    if (pendingScene_ >= 0) {
+        const int next = pendingScene_;
+        pendingScene_ = -1;
+        if (!LoadScene(next)) quit_ = true;
+    }
+    if (window_) {
+        engine::RenderList list;
+        engine::BuildRenderList(*scene_, list);
+        window_->Render(list);
+    }
+    engine::Settings::Store().Commit();
+}
+
+int Application::Run() {
+    engine::Random::Seed(options_.seed);
+    engine::Time::Reset();
+    const std::string dataDir = options_.data.empty() ? QUARROW_DATA_DIR : options_.data;
+    if (!options_.log.empty()) engine::Log::SetFile(options_.log);
+    else if (!options_.headless) engine::Log::SetFile(UserDataFolder() + "/quarrow.log");
+
+    db_ = std::make_unique<engine::AssetDatabase>(dataDir);
+    engine::AssetDatabase::SetCurrent(db_.get());
+    scenes_ = db_->SceneList();
+    if (!db_->Errors().empty() || scenes_.empty()) {
+        for (const auto& e : db_->Errors()) std::fprintf(stderr, "%s\n", e.Format().c_str());
+        if (scenes_.empty()) std::fprintf(stderr, "%s/scenes.json: /scenes: the scene list is empty\n", dataDir.c_str());
+        return 2;
+    }
+    int start = 0;
+    if (!options_.scene.empty()) {
+        start = FindScene(options_.scene);
+        if (start < 0) {
+            std::fprintf(stderr, "quarrow: no scene \"%s\" in the scene list\n", options_.scene.c_str());
+            return 2;
+        }
+    }
+    if (!OpenStore()) return 1;
+
+    if (!options_.headless) {
+        engine::WindowOptions wo;
+        std::string error;
+        window_ = engine::GlWindow::Create(wo, &error);
+        if (!window_) {
+            std::fprintf(stderr,
+                         "quarrow: cannot open a window (%s).\n"
+                         "Run without a display with: quarrow --headless --frames 600\n",
+                         error.c_str());
+            return 1;
+        }
+        engine::Log::Info(window_->Description());
+        const auto size = window_->DrawableSize();
+        engine::Screen::Set(size.x, size.y);
+    } else {
+        engine::Screen::Set(540, 960);
+    }
+    engine::SceneList::SetHandler([this](int index) { pendingScene_ = index; });
+    if (!LoadScene(start)) return 2;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frame = 0;
+    while (!quit_ && (options_.frames <= 0 || frame < options_.frames)) {
+        float dt = options_.dt;
+        if (window_ && options_.frames <= 0) {
+            const auto now = Clock::now();
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0001f, 0.1f);
+            last = now;
+        }
+        Frame(dt);
+        ++frame;
+    }
+    if (window_ && !options_.screenshot.empty()) {
+        if (!window_->SaveScreenshot(options_.screenshot)) {
+            std::fprintf(stderr, "quarrow: cannot write %s\n", options_.screenshot.c_str());
+            return 1;
+        }
+    }
+    const std::size_t objects = scene_ ? scene_->ObjectCount() : 0;
+    const std::string sceneName = scene_ ? scene_->Name() : std::string();
+    if (scene_) scene_->NotifyQuit();
+    scene_.reset();
+    engine::Settings::Store().Commit();
+    if (options_.headless)
+        std::printf("quarrow: %d frames, %.2f s of game time, scene %s, %zu objects, %d errors logged\n", frame,
+                    engine::Time::Now(), sceneName.c_str(), objects, engine::Log::CountErrors());
+    engine::Settings::SetStore(nullptr);
+    return 0;
+}
+
+} // namespace quarrow
