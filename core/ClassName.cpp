@@ -12,9 +12,18 @@ std::string ClassName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
-        name.replace(at, 2, ".");
-    return name;
+    // Built up piece by piece: GCC 12 warns falsely about replace() here at -O2.
+    std::string dotted;
+    dotted.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            dotted.push_back('.');
+            ++i;
+        } else {
+            dotted.push_back(name[i]);
+        }
+    }
+    return dotted;
 }
 
 } // namespace Kestrum
