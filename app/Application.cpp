@@ -34,9 +34,12 @@ Application::~Application() {
 std::string Application::UserDataFolder() {
     // The same place SDL_GetPrefPath("Vantrel", "Quarrow") gives on Linux.
     std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".local/share";
-    else base = std::filesystem::temp_directory_path();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local/share";
+    else
+        base = std::filesystem::temp_directory_path();
     const auto folder = base / "Vantrel" / "Quarrow";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -70,7 +73,8 @@ bool Application::LoadScene(int index) {
     db_->ClearErrors();
     auto data = db_->LoadScene(scenes_[static_cast<std::size_t>(index)]);
     if (!data || !db_->Errors().empty()) {
-        for (const auto& e : db_->Errors()) std::fprintf(stderr, "%s\n", e.Format().c_str());
+        for (const auto& e : db_->Errors())
+            std::fprintf(stderr, "%s\n", e.Format().c_str());
         return false;
     }
     if (scene_) {
@@ -82,7 +86,8 @@ bool Application::LoadScene(int index) {
     engine::Scene::SetActive(scene_.get());
     engine::SceneList::SetActiveIndex(index);
     activeScene_ = index;
-    for (auto& root : data->roots) scene_->Adopt(std::move(root));
+    for (auto& root : data->roots)
+        scene_->Adopt(std::move(root));
     return true;
 }
 
@@ -90,7 +95,8 @@ void Application::Frame(float dt) {
     if (window_) {
         engine::PlatformInput in;
         window_->PollEvents(in);
-        engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held, in.pointer.position);
+        engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held,
+                                  in.pointer.position);
         engine::Input::SetKey(engine::Key::Left, in.keys.left);
         engine::Input::SetKey(engine::Key::Right, in.keys.right);
         engine::Input::SetKey(engine::Key::Up, in.keys.up);
@@ -124,15 +130,19 @@ int Application::Run() {
     engine::Random::Seed(options_.seed);
     engine::Time::Reset();
     const std::string dataDir = options_.data.empty() ? QUARROW_DATA_DIR : options_.data;
-    if (!options_.log.empty()) engine::Log::SetFile(options_.log);
-    else if (!options_.headless) engine::Log::SetFile(UserDataFolder() + "/quarrow.log");
+    if (!options_.log.empty())
+        engine::Log::SetFile(options_.log);
+    else if (!options_.headless)
+        engine::Log::SetFile(UserDataFolder() + "/quarrow.log");
 
     db_ = std::make_unique<engine::AssetDatabase>(dataDir);
     engine::AssetDatabase::SetCurrent(db_.get());
     scenes_ = db_->SceneList();
     if (!db_->Errors().empty() || scenes_.empty()) {
-        for (const auto& e : db_->Errors()) std::fprintf(stderr, "%s\n", e.Format().c_str());
-        if (scenes_.empty()) std::fprintf(stderr, "%s/scenes.json: /scenes: the scene list is empty\n", dataDir.c_str());
+        for (const auto& e : db_->Errors())
+            std::fprintf(stderr, "%s\n", e.Format().c_str());
+        if (scenes_.empty())
+            std::fprintf(stderr, "%s/scenes.json: /scenes: the scene list is empty\n", dataDir.c_str());
         return 2;
     }
     int start = 0;
@@ -190,8 +200,8 @@ int Application::Run() {
     scene_.reset();
     engine::Settings::Store().Commit();
     if (options_.headless)
-        std::printf("quarrow: %d frames, %.2f s of game time, scene %s, %zu objects, %d errors logged\n", frame,
-                    engine::Time::Now(), sceneName.c_str(), objects, engine::Log::CountErrors());
+        std::printf("quarrow: %d frames, %.2f s of game time, scene %s, %zu objects, %d errors logged\n",
+                    frame, engine::Time::Now(), sceneName.c_str(), objects, engine::Log::CountErrors());
     engine::Settings::SetStore(nullptr);
     return 0;
 }

@@ -32,7 +32,9 @@ void DemoTriggerLabel::OnTriggerExit(engine::Collider&) {
     }
 }
 
-void DemoPulse::Start() { StartRoutine(Pulse()); }
+void DemoPulse::Start() {
+    StartRoutine(Pulse());
+}
 
 engine::Routine DemoPulse::Pulse() {
     for (;;) {

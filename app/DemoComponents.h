@@ -26,7 +26,9 @@ public:
     engine::Ref<engine::TextLabel> Label;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    static void Reflect(engine::TypeBuilder<DemoTriggerLabel>& t) { t.Field("Label", &DemoTriggerLabel::Label); }
+    static void Reflect(engine::TypeBuilder<DemoTriggerLabel>& t) {
+        t.Field("Label", &DemoTriggerLabel::Label);
+    }
 };
 
 class DemoPulse : public engine::Component {

@@ -18,7 +18,8 @@ int Check(const std::string& dataDir) {
     engine::AssetDatabase db(dataDir);
     engine::AssetDatabase::SetCurrent(&db);
     db.LoadEverything();
-    for (const auto& e : db.Errors()) std::printf("%s\n", e.Format().c_str());
+    for (const auto& e : db.Errors())
+        std::printf("%s\n", e.Format().c_str());
     if (!db.Errors().empty()) return 2;
     std::printf("quarrow check: %s is valid\n", dataDir.c_str());
     return 0;

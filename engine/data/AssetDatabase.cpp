@@ -22,9 +22,12 @@ AssetDatabase* current = nullptr;
 std::string Escape(const std::string& token) {
     std::string out;
     for (char c : token) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -73,7 +76,8 @@ public:
 
     std::string Pointer() const {
         std::string p;
-        for (const auto& t : path_) p += "/" + Escape(t);
+        for (const auto& t : path_)
+            p += "/" + Escape(t);
         return p;
     }
 
@@ -86,8 +90,10 @@ public:
         std::string id;
         if (j.contains("id")) {
             Push("id");
-            if (j["id"].is_string()) id = j["id"].get<std::string>();
-            else Error("expected a string");
+            if (j["id"].is_string())
+                id = j["id"].get<std::string>();
+            else
+                Error("expected a string");
             Pop();
         }
         const std::string fullId = id.empty() ? std::string() : prefix + id;
@@ -108,22 +114,32 @@ public:
             Push(key);
             if (key == "id" || key == "template" || key == "overrides") {
             } else if (key == "name") {
-                if (v.is_string()) object->SetName(v.get<std::string>());
-                else Error("expected a string");
+                if (v.is_string())
+                    object->SetName(v.get<std::string>());
+                else
+                    Error("expected a string");
             } else if (key == "tag") {
-                if (v.is_string()) object->SetTag(v.get<std::string>());
-                else Error("expected a string");
+                if (v.is_string())
+                    object->SetTag(v.get<std::string>());
+                else
+                    Error("expected a string");
             } else if (key == "active") {
-                if (v.is_boolean()) object->SetActive(v.get<bool>());
-                else Error("expected true or false");
+                if (v.is_boolean())
+                    object->SetActive(v.get<bool>());
+                else
+                    Error("expected true or false");
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 glm::vec3 value(0.0f);
                 FieldCodec<glm::vec3>::Read(value, v, *this);
-                if (key == "position") object->SetLocalPosition(value);
-                else if (key == "rotation") object->SetLocalRotation(FromEuler(value));
-                else object->SetLocalScale(value);
+                if (key == "position")
+                    object->SetLocalPosition(value);
+                else if (key == "rotation")
+                    object->SetLocalRotation(FromEuler(value));
+                else
+                    object->SetLocalScale(value);
             } else if (key == "components") {
-                if (!v.is_array()) Error("expected an array");
+                if (!v.is_array())
+                    Error("expected an array");
                 else
                     for (std::size_t i = 0; i < v.size(); ++i) {
                         Push(std::to_string(i));
@@ -131,7 +147,8 @@ public:
                         Pop();
                     }
             } else if (key == "children") {
-                if (!v.is_array()) Error("expected an array");
+                if (!v.is_array())
+                    Error("expected an array");
                 else
                     for (std::size_t i = 0; i < v.size(); ++i) {
                         Push(std::to_string(i));
@@ -163,8 +180,10 @@ public:
                 if (it.key() == "type" || it.key() == "id") continue;
                 Push(it.key());
                 const FieldInfo* f = p.type->FindField(it.key());
-                if (!f) Error("unknown field \"" + it.key() + "\" of " + p.type->name);
-                else f->read(*target, it.value(), *this);
+                if (!f)
+                    Error("unknown field \"" + it.key() + "\" of " + p.type->name);
+                else
+                    f->read(*target, it.value(), *this);
                 Pop();
             }
         }
@@ -211,7 +230,8 @@ private:
         auto* c = static_cast<Component*>(made.release());
         object.AddComponent(std::unique_ptr<Component>(c));
         if (j.contains("id")) {
-            if (j["id"].is_string()) Register(prefix + j["id"].get<std::string>(), c);
+            if (j["id"].is_string())
+                Register(prefix + j["id"].get<std::string>(), c);
             else {
                 Push("id");
                 Error("expected a string");
@@ -227,15 +247,20 @@ private:
             return nullptr;
         }
         const std::string path = v.get<std::string>();
+        if (!std::filesystem::is_regular_file(std::filesystem::path(db_.DataDir()) / path)) {
+            Error("missing template \"" + path + "\"");
+            return nullptr;
+        }
         GameObject* t = db_.Template(path);
         if (!t) {
-            Error("missing template \"" + path + "\"");
+            Error("template \"" + path + "\" has errors");
             return nullptr;
         }
         CloneMap map;
         auto copy = Cloner::Clone(*t, &map);
         if (!instanceId.empty())
-            for (auto& [tid, obj] : db_.templates_[path].ids) Register(instanceId + "/" + tid, map.Map(obj));
+            for (auto& [tid, obj] : db_.templates_[path].ids)
+                Register(instanceId + "/" + tid, map.Map(obj));
         instancePaths_[copy.get()] = path;
         return copy;
     }
@@ -254,8 +279,10 @@ private:
                 auto found = ids_.find(childId);
                 target = nullptr;
                 if (found != ids_.end()) {
-                    if (auto* g = dynamic_cast<GameObject*>(found->second)) target = g;
-                    else if (auto* c = dynamic_cast<Component*>(found->second)) target = c->Owner();
+                    if (auto* g = dynamic_cast<GameObject*>(found->second))
+                        target = g;
+                    else if (auto* c = dynamic_cast<Component*>(found->second))
+                        target = c->Owner();
                 }
                 if (!target) {
                     Error("reference to nothing: \"" + key.substr(0, slash) + "\" in the template");
@@ -271,9 +298,12 @@ private:
                         comp = c.get();
                         break;
                     }
-            if (!comp) Error("no " + typeName + " to override here");
-            else if (!it.value().is_object()) Error("expected an object of fields");
-            else QueueFields(*comp, *comp->Type(), it.value());
+            if (!comp)
+                Error("no " + typeName + " to override here");
+            else if (!it.value().is_object())
+                Error("expected an object of fields");
+            else
+                QueueFields(*comp, *comp->Type(), it.value());
             Pop();
         }
     }
@@ -291,8 +321,12 @@ AssetDatabase::~AssetDatabase() {
     if (current == this) current = nullptr;
 }
 
-AssetDatabase* AssetDatabase::Current() { return current; }
-void AssetDatabase::SetCurrent(AssetDatabase* db) { current = db; }
+AssetDatabase* AssetDatabase::Current() {
+    return current;
+}
+void AssetDatabase::SetCurrent(AssetDatabase* db) {
+    current = db;
+}
 
 namespace {
 bool ReadFile(const std::string& dataDir, const std::string& path, json& out, AssetDatabase& db,
@@ -316,7 +350,8 @@ bool ReadFile(const std::string& dataDir, const std::string& path, json& out, As
 }
 } // namespace
 
-Object* AssetDatabase::Resolve(const std::string& path, const std::string& fromFile, const std::string& pointer) {
+Object* AssetDatabase::Resolve(const std::string& path, const std::string& fromFile,
+                               const std::string& pointer) {
     if (auto it = templates_.find(path); it != templates_.end()) return it->second.root.get();
     if (auto it = assets_.find(path); it != assets_.end()) return it->second.get();
     if (failed_.count(path)) {
@@ -364,8 +399,10 @@ Object* AssetDatabase::Resolve(const std::string& path, const std::string& fromF
                 slot.reset(asset);
                 if (doc.contains("fields")) {
                     loader.Push("fields");
-                    if (!doc["fields"].is_object()) loader.Error("expected an object of fields");
-                    else loader.QueueFields(*asset, *type, doc["fields"]);
+                    if (!doc["fields"].is_object())
+                        loader.Error("expected an object of fields");
+                    else
+                        loader.QueueFields(*asset, *type, doc["fields"]);
                     loader.Pop();
                 }
                 loader.ApplyFields();
@@ -382,7 +419,13 @@ Object* AssetDatabase::Resolve(const std::string& path, const std::string& fromF
         AddError({path, "", "expected an object with \"root\" (a template) or \"asset\""});
     }
     loading_.erase(path);
-    if (!result || errors_.size() > errorsBefore) failed_.insert(path);
+    if (!result || errors_.size() > errorsBefore) {
+        // Nothing half-loaded is handed out: the game refuses to start on invalid data anyway.
+        failed_.insert(path);
+        templates_.erase(path);
+        assets_.erase(path);
+        return nullptr;
+    }
     return result;
 }
 
@@ -455,8 +498,10 @@ std::vector<std::string> AssetDatabase::SceneList() {
         return out;
     }
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
-        if (doc["scenes"][i].is_string()) out.push_back(doc["scenes"][i].get<std::string>());
-        else AddError({"scenes.json", "/scenes/" + std::to_string(i), "expected a string"});
+        if (doc["scenes"][i].is_string())
+            out.push_back(doc["scenes"][i].get<std::string>());
+        else
+            AddError({"scenes.json", "/scenes/" + std::to_string(i), "expected a string"});
     }
     return out;
 }

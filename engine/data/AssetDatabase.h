@@ -35,7 +35,8 @@ public:
     const std::string& DataDir() const { return dataDir_; }
 
     // What a path names: a template's root object or an asset. Null (and an error) when it cannot load.
-    Object* Resolve(const std::string& path, const std::string& fromFile = "", const std::string& pointer = "");
+    Object* Resolve(const std::string& path, const std::string& fromFile = "",
+                    const std::string& pointer = "");
     GameObject* Template(const std::string& path);
     // An object inside a template by its id in that file.
     Object* TemplateObject(const std::string& path, const std::string& id);

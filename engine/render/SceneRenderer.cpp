@@ -42,7 +42,8 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
             item.cornerRadius = img->CornerRadius * scale;
             out.overlay.emplace_back(item);
         }
-        if (auto* text = o.GetComponent<UiText>(); text && text->IsActiveAndEnabled() && !text->Text.empty()) {
+        if (auto* text = o.GetComponent<UiText>();
+            text && text->IsActiveAndEnabled() && !text->Text.empty()) {
             OverlayText item;
             item.text = text->Text;
             item.pixelSize = text->FontSize * scale;
@@ -66,7 +67,8 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
             out.overlay.emplace_back(item);
         }
     }
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) AddOverlay(*o.Child(i), out, scale);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        AddOverlay(*o.Child(i), out, scale);
 }
 
 } // namespace
@@ -96,7 +98,9 @@ void BuildRenderList(Scene& scene, RenderList& out) {
         MeshDraw d;
         d.mesh = MeshOf(r->Mesh);
         d.model = r->Owner()->LocalToWorld();
-        const Material& m = r->Materials.empty() ? Material{} : r->Materials.size() > 1 ? r->Materials[1] : r->Materials[0];
+        const Material& m = r->Materials.empty()      ? Material{}
+                            : r->Materials.size() > 1 ? r->Materials[1]
+                                                      : r->Materials[0];
         d.color = m.color;
         d.unlit = m.emissive;
         d.pattern = PatternOf(m.texture);
@@ -140,7 +144,8 @@ void BuildRenderList(Scene& scene, RenderList& out) {
     std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
-    for (Canvas* c : canvases) AddOverlay(*c->Owner(), out, c->ScaleFactor());
+    for (Canvas* c : canvases)
+        AddOverlay(*c->Owner(), out, c->ScaleFactor());
 }
 
 } // namespace engine
