@@ -51,7 +51,7 @@ public:
     std::vector<engine::Material> _workerMaterials;
     float TutorialCameraBlendTime = 0.75f;
 
-    // Lists the fields for data files. Defined where Worker and Ore are complete (core/GameTypes.cpp).
+    // Lists the fields for data files (core/GameConfig.cpp).
     static void Reflect(engine::TypeBuilder<GameConfig>& t);
 };
 

@@ -1,0 +1,339 @@
+#include "core/GameManager.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/services/Analytics.h"
+#include "presentation/CameraController.h"
+#include "presentation/UIController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Kestrum {
+namespace {
+using Vantrel::Quarrow::GameConfig;
+using Vantrel::Quarrow::OreType;
+
+constexpr OreType kGemKinds[] = {OreType::Diamond, OreType::Sapphire, OreType::Ruby, OreType::Emerald,
+                                 OreType::Aquamarine};
+
+engine::SettingsStore& Store() {
+    return engine::Settings::Store();
+}
+
+int ReadInt(const std::string& key, int def, int minimum) {
+    return std::max(Store().GetInt(key, def), minimum);
+}
+
+float ReadFloat(const std::string& key, float def) {
+    const float v = Store().GetFloat(key, def);
+    return std::isfinite(v) ? v : def;
+}
+
+int Saturate(std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string DiamondKey(OreType type) {
+    return "DiamondFound" + std::string(Vantrel::Quarrow::OreTypeName(type));
+}
+
+std::string Indexed(const char* prefix, int index) {
+    return prefix + std::to_string(index);
+}
+} // namespace
+
+GameManager::GameManager() {
+    for (OreType gem : kGemKinds)
+        _diamondFound[gem] = false;
+}
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+    t.Field("_config", &GameManager::_config)
+        .Field("_levels", &GameManager::_levels)
+        .Field("_disableSave", &GameManager::_disableSave);
+}
+
+const GameConfig& GameManager::Config() const {
+    if (const GameConfig* config = _config.Get()) return *config;
+    static const GameConfig defaults;
+    return defaults;
+}
+
+engine::GameObject* GameManager::LevelTransform() const {
+    LevelBehaviour* level = _level.Get();
+    return level ? &level->Object() : nullptr;
+}
+
+bool GameManager::DiamondFound() const {
+    return std::any_of(_diamondFound.begin(), _diamondFound.end(), [](const auto& e) { return e.second; });
+}
+
+bool GameManager::GetDiamondFound(OreType type) const {
+    auto it = _diamondFound.find(type);
+    return it != _diamondFound.end() && it->second;
+}
+
+void GameManager::SetDiamondFound(OreType type) {
+    _diamondFound[type] = true;
+    Store().SetInt(DiamondKey(type), 1);
+}
+
+// Game start.
+
+void GameManager::Start() {
+    if (_levels.empty()) {
+        engine::Log::Error("No levels found");
+        return;
+    }
+    // A damaged store must not index the level list with a negative remainder.
+    CurrentLevel = ReadInt("PlayerLevel", 0, 0);
+    if (UIController* ui = UIController::Instance()) ui->ActivateBlackScreen();
+    StartRoutine(LoadRoutine());
+}
+
+engine::Routine GameManager::LoadRoutine() {
+    co_await engine::WaitForSeconds{1.0f};
+    engine::Analytics::Progression(engine::ProgressionStatus::Start, std::to_string(CurrentLevel));
+    LoadLevel();
+}
+
+void GameManager::LoadLevel() {
+    engine::Scene* scene = engine::Scene::Active();
+    if (LevelBehaviour* old = _level.Get()) {
+        old->Loaded.Remove(this, &GameManager::OnLevelLoaded);
+        if (engine::Scene* owner = old->Object().OwnerScene()) owner->DestroyImmediate(&old->Object());
+    }
+    _level.Reset();
+
+    const int level = CurrentLevel;
+    const int n = static_cast<int>(_levels.size());
+
+    SetMoneyAmount(ReadInt("Money", Config().PlayerStartingMoney, 0));
+    SetPlayerTier(ReadInt("Tier", 0, 0));
+    for (OreType gem : kGemKinds)
+        _diamondFound[gem] = Store().GetInt(DiamondKey(gem), 0) == 1;
+
+    if (n == 0 || !scene) {
+        engine::Log::Error("No levels found");
+        return;
+    }
+    const LevelBehaviour* original = _levels[static_cast<std::size_t>((level % n + n) % n)].Get();
+    if (!original) {
+        engine::Log::Error("Level template " + std::to_string((level % n + n) % n) + " is missing");
+        return;
+    }
+    _level.Reset(scene->Instantiate(*original));
+    LevelBehaviour* copy = _level.Get();
+    if (!copy) return;
+    copy->Loaded.Add(this, &GameManager::OnLevelLoaded);
+    if (!copy->Skybox.Empty()) scene->SetSkybox(copy->Skybox);
+    if (_playerTier == 0)
+        if (UIController* ui = UIController::Instance()) ui->ToggleTutorialPanel(true);
+}
+
+void GameManager::OnLevelLoaded() {
+    if (LevelBehaviour* level = _level.Get()) level->Loaded.Remove(this, &GameManager::OnLevelLoaded);
+    if (UIController* ui = UIController::Instance()) ui->ToggleBlackScreen(false, false);
+    LevelLoaded.Raise();
+}
+
+void GameManager::OnDestroy() {
+    if (LevelBehaviour* level = _level.Get()) level->Loaded.Remove(this, &GameManager::OnLevelLoaded);
+}
+
+// Money and tier.
+
+void GameManager::SetMoneyAmount(int amount) {
+    _moneyAmount = amount;
+    if (UIController* ui = UIController::Instance()) ui->SetMoneyText(amount);
+    SaveInt("Money", amount);
+}
+
+void GameManager::SetPlayerTier(int tier) {
+    _playerTier = tier;
+    SaveInt("Tier", tier);
+}
+
+void GameManager::AddMoney(int amount) {
+    SetMoneyAmount(Saturate(static_cast<std::int64_t>(_moneyAmount) + amount));
+}
+
+bool GameManager::TrySpendMoney(int amount) {
+    if (_moneyAmount < amount) return false;
+    SetMoneyAmount(Saturate(static_cast<std::int64_t>(_moneyAmount) - amount));
+    return true;
+}
+
+void GameManager::UpdateTier(int tier) {
+    if (_playerTier >= tier) return;
+    SetPlayerTier(tier);
+    if (tier % 2 == 1)
+        engine::Analytics::Progression(engine::ProgressionStatus::Undefined,
+                                       "MineUnlocked" + std::to_string((tier + 1) / 2));
+}
+
+// End of a level.
+
+void GameManager::FinishGame(bool success) {
+    engine::Analytics::Progression(success ? engine::ProgressionStatus::Complete
+                                           : engine::ProgressionStatus::Fail,
+                                   std::to_string(CurrentLevel));
+    if (success && CurrentLevel < std::numeric_limits<int>::max()) ++CurrentLevel;
+    Store().SetInt("PlayerLevel", CurrentLevel);
+    StartRoutine(FinishRoutine(success));
+}
+
+engine::Routine GameManager::FinishRoutine(bool success) {
+    if (CameraController* rig = CameraController::Instance()) rig->ActivateEndgameCamera();
+    co_await engine::WaitForSeconds{1.5f};
+    EndGame(success);
+    co_await engine::NextFrame{};
+}
+
+void GameManager::EndGame(bool success) {
+    if (UIController* ui = UIController::Instance()) ui->ActivateEndgamePanel(success);
+}
+
+// The settings store. Writes of saved progress are skipped while _disableSave is set.
+
+void GameManager::SaveInt(const std::string& key, int value) {
+    if (!_disableSave) Store().SetInt(key, value);
+}
+
+void GameManager::SaveFloat(const std::string& key, float value) {
+    if (!_disableSave) Store().SetFloat(key, value);
+}
+
+void GameManager::SaveString(const std::string& key, const std::string& value) {
+    if (!_disableSave) Store().SetString(key, value);
+}
+
+void GameManager::SaveTutorialStage(int stage) {
+    SaveInt("Tutorial", stage);
+}
+int GameManager::LoadTutorialStage() const {
+    return ReadInt("Tutorial", 0, 0);
+}
+
+void GameManager::SavePlayerCarryLevel(int level) {
+    SaveInt("PlayerCarryLevel", level);
+}
+int GameManager::LoadPlayerCarryLevel() const {
+    return ReadInt("PlayerCarryLevel", 1, 1);
+}
+
+void GameManager::SavePlayerSpeedLevel(int level) {
+    SaveInt("PlayerSpeedLevel", level);
+}
+int GameManager::LoadPlayerSpeedLevel() const {
+    return ReadInt("PlayerSpeedLevel", 1, 1);
+}
+
+void GameManager::SaveSpawnLevel(int level, int index) {
+    SaveInt(Indexed("SpawnLevel", index), level);
+}
+int GameManager::LoadSpawnLevel(int index) const {
+    return ReadInt(Indexed("SpawnLevel", index), 1, 1);
+}
+
+void GameManager::SaveSpawnSpeed(int speedLevel, int index) {
+    SaveInt(Indexed("SpawnSpeed", index), speedLevel);
+}
+int GameManager::LoadSpawnSpeed(int index) const {
+    return ReadInt(Indexed("SpawnSpeed", index), 1, 1);
+}
+
+void GameManager::SaveSpawnWorkerCount(int workerCount, int index) {
+    SaveInt(Indexed("SpawnCount", index), workerCount);
+}
+int GameManager::LoadSpawnWorkerCount(int index) const {
+    return ReadInt(Indexed("SpawnCount", index), 0, 0);
+}
+
+void GameManager::SaveTaskLevel(int taskID, int level) {
+    SaveInt(Indexed("TaskLevel", taskID), level);
+}
+int GameManager::LoadTaskLevel(int taskID) const {
+    return ReadInt(Indexed("TaskLevel", taskID), 1, 1);
+}
+
+void GameManager::SaveTaskCount(int taskID, int workerCount) {
+    SaveInt(Indexed("TaskCount", taskID), workerCount);
+}
+int GameManager::LoadTaskCount(int taskID) const {
+    return ReadInt(Indexed("TaskCount", taskID), 0, 0);
+}
+
+void GameManager::SaveTaskWaitingCount(int taskID, int workerCount) {
+    SaveInt(Indexed("TaskWaitingCount", taskID), workerCount);
+}
+int GameManager::LoadTaskWaitingCount(int taskID) const {
+    return ReadInt(Indexed("TaskWaitingCount", taskID), 0, 0);
+}
+
+void GameManager::SaveTaskDiamondCount(int taskID, int count) {
+    SaveInt(Indexed("TaskDiamondCount", taskID), count);
+}
+int GameManager::LoadTaskDiamondCount(int taskID) const {
+    return ReadInt(Indexed("TaskDiamondCount", taskID), 0, 0);
+}
+
+void GameManager::SaveStoneCount(int taskID, int stoneCount) {
+    SaveInt(Indexed("StoneCount", taskID), stoneCount);
+}
+int GameManager::LoadStoneCount(int taskID) const {
+    return ReadInt(Indexed("StoneCount", taskID), Config().MineStoneCount, 0);
+}
+
+void GameManager::SavePlayerPosition(glm::vec3 position) {
+    SaveFloat("PlayerPosX", position.x);
+    SaveFloat("PlayerPosZ", position.z);
+}
+glm::vec3 GameManager::LoadPlayerPosition() const {
+    return {ReadFloat("PlayerPosX", 0.0f), 0.0f, ReadFloat("PlayerPosZ", 0.0f)};
+}
+
+void GameManager::SavePlayerRotation(glm::vec3 rotation) {
+    SaveFloat("PlayerRotY", rotation.y);
+}
+glm::vec3 GameManager::LoadPlayerRotation() const {
+    float y = std::fmod(ReadFloat("PlayerRotY", 0.0f), 360.0f);
+    if (y < 0.0f) y += 360.0f;
+    if (y >= 360.0f) y = 0.0f;
+    return {0.0f, y, 0.0f};
+}
+
+void GameManager::SavePlayerCrowdData(const std::string& workerString) {
+    SaveString("PlayerCrowd", workerString);
+}
+std::string GameManager::LoadPlayerCrowdData() const {
+    return Store().GetString("PlayerCrowd", "");
+}
+
+void GameManager::SavePlayerOreData(const std::string& oreString) {
+    SaveString("PlayerOres", oreString);
+}
+std::string GameManager::LoadPlayerOreData() const {
+    return Store().GetString("PlayerOres", "");
+}
+
+void GameManager::SavePlayerDiamondData(const std::string& diamondString) {
+    SaveString("PlayerDiamonds", diamondString);
+}
+std::string GameManager::LoadPlayerDiamondData() const {
+    return Store().GetString("PlayerDiamonds", "");
+}
+
+void GameManager::SaveRefineryActive(int index) {
+    SaveInt(Indexed("RefineryActive", index), 1);
+}
+bool GameManager::LoadRefineryActive(int index) const {
+    return Store().GetInt(Indexed("RefineryActive", index), 0) == 1;
+}
+
+} // namespace Kestrum

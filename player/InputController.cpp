@@ -1,0 +1,43 @@
+#include "player/InputController.h"
+
+#include "engine/Input.h"
+
+#include <algorithm>
+
+namespace Kestrum {
+
+void InputController::Reflect(engine::TypeBuilder<InputController>& t) {
+    t.Field("_joystickSize", &InputController::_joystickSize)
+        .Field("_joystickTreshold", &InputController::_joystickTreshold);
+}
+
+void InputController::Awake() {
+    _joystick = glm::vec2(0.0f);
+}
+
+void InputController::Update() {
+    const glm::vec3 pointer(engine::Input::PointerPosition(), 0.0f);
+    if (engine::Input::PointerDown()) {
+        _joystick = glm::vec2(0.0f);
+        _lastInput = pointer;
+        Pressed.Raise(pointer);
+    } else if (engine::Input::PointerUp()) {
+        _joystick = glm::vec2(0.0f);
+        Released.Raise(pointer);
+    } else if (engine::Input::PointerHeld()) {
+        // A radius of 0 from the data would divide by zero.
+        const float radius = std::max(_joystickSize, 1.0f);
+        const glm::vec3 v = pointer - _lastInput;
+        const float d = glm::length(v);
+        if (d < _joystickTreshold * radius) {
+            _joystick = glm::vec2(0.0f);
+            return;
+        }
+        const glm::vec3 dir = d > 0.00001f ? v / d : glm::vec3(0.0f);
+        _lastInput += dir * std::max(d - radius, 0.0f);
+        _joystick = (glm::vec2(pointer) - glm::vec2(_lastInput)) / radius;
+        Moved.Raise(pointer, glm::vec3(_joystick, 0.0f));
+    }
+}
+
+} // namespace Kestrum
