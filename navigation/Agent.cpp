@@ -1,0 +1,118 @@
+#include "navigation/Agent.h"
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/math/Math.h"
+
+#include <glm/geometric.hpp>
+
+namespace Vantrel::Quarrow {
+
+namespace {
+
+// Beyond this the agent turns on the spot instead of walking.
+constexpr float kWalkAngleDegrees = 2.0f;
+// Keeps the look direction defined when the target lies straight above or below.
+constexpr float kLookNudge = 0.001f;
+
+} // namespace
+
+void Agent::AddWaypoint(Waypoint* waypoint) {
+    if (!waypoint) return;
+    _waypointQueue.emplace_back(waypoint);
+    WaypointAdd.Raise(waypoint, this);
+}
+
+void Agent::AddWaypoint(const std::vector<engine::Ref<Waypoint>>& waypoints) {
+    for (const auto& waypoint : waypoints)
+        AddWaypoint(waypoint.Get());
+}
+
+void Agent::AddWaypointQueue(const std::vector<engine::Ref<Waypoint>>& line) {
+    if (line.empty()) return;
+    for (std::size_t i = line.size() - 1; i >= 1; --i)
+        if (line[i - 1] && line[i - 1]->Occupied()) AddWaypoint(line[i].Get());
+    AddWaypoint(line[0].Get());
+}
+
+void Agent::AddWaypointImmediate(Waypoint* waypoint) {
+    if (!waypoint) return;
+    _waypointQueue.emplace_back(waypoint);
+    SetWaypoint(waypoint);
+}
+
+void Agent::SetWaypoint(Waypoint* waypoint) {
+    if (!waypoint || _waypointQueue.empty() || _waypointQueue.front().Get() != waypoint) return;
+    if (waypoint->Occupied()) return;
+    if (Waypoint* held = CurrentWaypoint.Get()) held->Free();
+    CurrentWaypoint.Reset(waypoint->Occupy());
+    WaitTimer = CurrentWaypoint ? CurrentWaypoint->WaitDuration() : 0.0f;
+    _waypointQueue.pop_front();
+    _waypointReached = false;
+}
+
+void Agent::ClearWaypoints() {
+    _waypointQueue.clear();
+    if (Waypoint* held = CurrentWaypoint.Get()) held->Free();
+    CurrentWaypoint.Reset();
+    WaypointClear.Raise(this);
+}
+
+void Agent::MoveImmediate(Waypoint* waypoint) {
+    if (!waypoint) return;
+    Object().SetPosition(waypoint->Position());
+    Object().SetRotation(waypoint->Rotation());
+}
+
+float Agent::UpdateTimer() {
+    if (WaitTimer > 0.0f) WaitTimer -= engine::Time::DeltaTime();
+    return WaitTimer;
+}
+
+void Agent::OnWaypointReached() {
+    if (_waypointReached) return;
+    _waypointReached = true;
+    Waypoint* reached = CurrentWaypoint.Get();
+    WaitTimer = reached ? reached->WaitDuration() : 0.0f;
+    WaypointReached.Raise(reached, this);
+}
+
+void Agent::Update() {
+    const float dt = engine::Time::DeltaTime();
+    engine::GameObject& self = Object();
+    if (Waypoint* current = CurrentWaypoint.Get()) {
+        const glm::vec3 target = current->Position();
+        const glm::vec3 d = target - self.Position();
+        const float dist = glm::length(d);
+        if (dist > _treshold) {
+            const glm::quat look =
+                engine::LookRotation({d.x + kLookNudge, d.y, d.z + kLookNudge}, {0.0f, 1.0f, 0.0f});
+            const glm::quat turned = engine::NlerpClamped(self.Rotation(), look, TurnSpeed * dt);
+            self.SetRotation(turned);
+            if (engine::Angle(look, turned) > kWalkAngleDegrees) {
+                SetRunning(false);
+                return;
+            }
+            SetRunning(true);
+            const glm::vec3 direction = dist > 0.00001f ? d / dist : glm::vec3(0.0f);
+            self.SetPosition(self.Position() + direction * MoveSpeed * dt);
+            return;
+        }
+        SetRunning(false);
+        self.SetRotation(engine::NlerpClamped(self.Rotation(), current->Rotation(), TurnSpeed * dt));
+        self.SetPosition(self.Position() + (target - self.Position()) * engine::Clamp01(MoveSpeed * dt));
+        // A listener of the arrival may destroy this agent on the spot.
+        const engine::Ref<Agent> alive(this);
+        OnWaypointReached();
+        if (!alive) return;
+        if (UpdateTimer() > 0.0f) return;
+    }
+    if (!_waypointQueue.empty())
+        if (Waypoint* next = _waypointQueue.front().Get()) WaypointRequest.Raise(next, this);
+}
+
+void Agent::OnDestroy() {
+    ClearWaypoints();
+}
+
+} // namespace Vantrel::Quarrow
