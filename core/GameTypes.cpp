@@ -1,7 +1,9 @@
 #include "core/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "facilities/OreTypes.h"
 #include "level/LevelTypes.h"
+#include "navigation/NavigationTypes.h"
 #include "player/PlayerTypes.h"
 #include "presentation/PresentationTypes.h"
 
@@ -10,6 +12,8 @@ namespace Vantrel::Quarrow {
 void RegisterGameTypes() {
     RegisterCoreTypes();
     RegisterLevelTypes();
+    RegisterNavigationTypes();
+    RegisterOreTypes();
     RegisterPlayerTypes();
     RegisterPresentationTypes();
 }
