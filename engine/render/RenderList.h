@@ -1,0 +1,148 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// Everything one frame draws, as plain values. The scene fills it, a backend draws it; nothing here
+// refers to a window or a graphics API.
+//
+// World frame: x right, y up, z forward (left-handed). Screen frame: pixels of the drawable, origin at
+// the bottom left, y up.
+
+// Unit primitives, centred on the origin of their model matrix:
+//  Cube      1 x 1 x 1.
+//  Sphere    diameter 1.
+//  Cylinder  diameter 1, height 2 (y from -1 to 1).
+//  Cone      base diameter 1 at y = -0.5, apex at y = 0.5.
+//  Capsule   diameter 1, height 2 (two half spheres joined by a cylinder of height 1).
+//  Plane     1 x 1 on xz, facing +y, seen from both sides.
+//  Ring      flat ring on xz, outer radius 0.5, inner radius MeshDraw::ringInner, seen from both sides;
+//            MeshDraw::fill draws only an arc of it.
+enum class PrimitiveMesh { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Ring };
+
+// Procedural textures on the mesh's uv (see MeshDraw::textureScale and textureOffset):
+//  Dashes   first half of every unit of u drawn, second half left out (see-through).
+//  Stripes  first half of every unit of u in the colour, second half darker.
+//  Checker  unit squares of uv alternating the colour and a darker tone.
+enum class TexturePattern { None, Dashes, Stripes, Checker };
+
+struct RenderCamera {
+    glm::vec3 position{0.0f};
+    // The camera looks along its local +z, with its local +y up and +x to the screen's right.
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fovDegrees = 60.0f; // vertical
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+};
+
+// A vertical gradient behind the world.
+struct RenderSky {
+    glm::vec4 top{0.42f, 0.68f, 0.95f, 1.0f};
+    glm::vec4 bottom{0.82f, 0.92f, 1.0f, 1.0f};
+};
+
+struct RenderLight {
+    // The way the light travels (from the light towards the scene).
+    glm::vec3 direction = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+    glm::vec3 color{1.0f};
+    float intensity = 0.65f;
+    glm::vec3 ambient{0.5f};
+};
+
+struct MeshDraw {
+    PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f}; // alpha below 1 is drawn blended, after everything opaque
+    bool unlit = false;
+    TexturePattern pattern = TexturePattern::None;
+    glm::vec2 textureOffset{0.0f}; // added to uv after scaling, for scrolling
+    glm::vec2 textureScale{1.0f};
+    // Ring only: the part of the ring drawn, 0..1, clockwise seen from above, starting at local +z.
+    float fill = 1.0f;
+    float ringInner = 0.4f; // Ring only: inner radius, below the outer radius 0.5
+};
+
+// A flat band between two points that always faces the camera.
+struct LineDraw {
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    float width = 0.1f; // world units
+    glm::vec4 color{1.0f};
+    TexturePattern pattern = TexturePattern::None;
+    glm::vec2 textureOffset{0.0f};
+    float patternScale = 1.0f; // pattern repeats per world unit along the line; v runs across it
+};
+
+enum class ParticleShape { Quad, Cube };
+
+// A particle: an unlit quad facing the camera, or a small lit cube.
+struct ParticleDraw {
+    glm::vec3 position{0.0f};
+    float size = 0.1f; // world units
+    glm::vec4 color{1.0f};
+    ParticleShape shape = ParticleShape::Quad;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; // cubes only
+};
+
+// Which point of the text's box sits on the given position. Lines of several-line text are aligned to
+// the same side (left, centre or right).
+enum class TextAnchor { BottomLeft, Bottom, BottomRight, Left, Center, Right, TopLeft, Top, TopRight };
+
+// Text placed at a world point, projected to the screen and drawn flat at a fixed pixel size over the
+// world (under the overlay), centred on the point; nearer labels are drawn over farther ones.
+struct WorldLabel {
+    glm::vec3 position{0.0f};
+    std::string text;
+    float pixelSize = 28.0f;
+    glm::vec4 color{1.0f};
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 2.0f; // pixels
+    glm::vec2 pixelOffset{0.0f};
+};
+
+// Horizontal fills from the left, vertical from the bottom, radial clockwise from the top;
+// fillReversed starts from the right, the top, or runs anticlockwise.
+enum class FillMethod { Horizontal, Vertical, Radial };
+
+// A coloured rectangle (an image without a picture, a panel, a bar).
+struct OverlayRect {
+    glm::vec2 position{0.0f}; // bottom-left corner, pixels
+    glm::vec2 size{0.0f};
+    glm::vec4 color{1.0f};
+    float fill = 1.0f;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    bool fillReversed = false;
+    float cornerRadius = 0.0f; // pixels; half the smaller side gives a circle or a pill
+};
+
+struct OverlayText {
+    glm::vec2 position{0.0f}; // pixels
+    TextAnchor anchor = TextAnchor::Center;
+    std::string text; // UTF-8, '\n' breaks lines
+    float pixelSize = 32.0f;
+    glm::vec4 color{1.0f};
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f; // pixels
+};
+
+// Overlay items are drawn in list order, later ones over earlier ones.
+using OverlayItem = std::variant<OverlayRect, OverlayText>;
+
+struct RenderList {
+    RenderCamera camera;
+    RenderSky sky;
+    RenderLight light;
+    std::vector<MeshDraw> meshes;
+    std::vector<LineDraw> lines;
+    std::vector<ParticleDraw> particles;
+    std::vector<WorldLabel> labels;
+    std::vector<OverlayItem> overlay;
+};
+
+} // namespace engine

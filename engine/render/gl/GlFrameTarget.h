@@ -1,0 +1,48 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::gl {
+
+// Where a frame is drawn: a multisampled buffer when the driver has one, resolved into a plain colour
+// buffer that stays readable after the frame is shown (the window's own back buffer is undefined after a
+// swap).
+class GlFrameTarget {
+public:
+    GlFrameTarget() = default;
+    GlFrameTarget(const GlFrameTarget&) = delete;
+    GlFrameTarget& operator=(const GlFrameTarget&) = delete;
+    ~GlFrameTarget();
+
+    // Recreates the buffers when the size or the sample count asked for changed; binds the one to draw in.
+    void Begin(glm::ivec2 size, int samples);
+    void Resolve();
+    void BlitToWindow(glm::ivec2 windowSize) const;
+    // RGBA, rows from the bottom up; empty before the first frame.
+    std::vector<std::uint8_t> Read(int& width, int& height) const;
+
+    glm::ivec2 Size() const { return size_; }
+    int Samples() const { return samples_; }
+
+private:
+    void Release();
+    bool Create(glm::ivec2 size, int samples);
+
+    glm::ivec2 size_{0};
+    int requestedSamples_ = -1;
+    int samples_ = 0;
+    bool drawn_ = false;
+    GLuint multisampleFramebuffer_ = 0;
+    GLuint multisampleColor_ = 0;
+    GLuint multisampleDepth_ = 0;
+    GLuint framebuffer_ = 0;
+    GLuint color_ = 0;
+    GLuint depth_ = 0;
+};
+
+} // namespace engine::gl

@@ -1,0 +1,323 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include "engine/render/CameraProjection.h"
+#include "engine/render/gl/GlShaderSources.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gl {
+namespace {
+
+constexpr PrimitiveMesh kMeshKinds[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphere,  PrimitiveMesh::Cylinder,
+                                        PrimitiveMesh::Cone, PrimitiveMesh::Capsule, PrimitiveMesh::Plane,
+                                        PrimitiveMesh::Ring};
+
+bool Opaque(const glm::vec4& color) {
+    return color.w >= 0.999f;
+}
+
+glm::vec2 AnchorFraction(TextAnchor anchor) {
+    switch (anchor) {
+    case TextAnchor::BottomLeft:
+        return {0.0f, 0.0f};
+    case TextAnchor::Bottom:
+        return {0.5f, 0.0f};
+    case TextAnchor::BottomRight:
+        return {1.0f, 0.0f};
+    case TextAnchor::Left:
+        return {0.0f, 0.5f};
+    case TextAnchor::Center:
+        return {0.5f, 0.5f};
+    case TextAnchor::Right:
+        return {1.0f, 0.5f};
+    case TextAnchor::TopLeft:
+        return {0.0f, 1.0f};
+    case TextAnchor::Top:
+        return {0.5f, 1.0f};
+    case TextAnchor::TopRight:
+        return {1.0f, 1.0f};
+    }
+    return {0.5f, 0.5f};
+}
+
+TextAlign AlignOf(TextAnchor anchor) {
+    const float x = AnchorFraction(anchor).x;
+    return x < 0.25f ? TextAlign::Left : x > 0.75f ? TextAlign::Right : TextAlign::Center;
+}
+
+} // namespace
+
+struct GlRenderer::Frame {
+    RenderCamera camera;
+    glm::mat4 view{1.0f};
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 right{1, 0, 0};
+    glm::vec3 up{0, 1, 0};
+    glm::vec2 viewport{1.0f};
+};
+
+GlRenderer::~GlRenderer() {
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlRenderer::Init(int samples, std::string* error) {
+    samples_ = samples;
+    if (!world_.Build("world", shaders::kWorldVertex, shaders::kWorldFragment, error)) return false;
+    if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!rect_.Build("rect", shaders::kOverlayVertex, shaders::kRectFragment, error)) return false;
+    if (!text_.Build("text", shaders::kOverlayVertex, shaders::kTextFragment, error)) return false;
+    for (std::size_t i = 0; i < meshes_.size(); ++i)
+        meshes_[i].Upload(BuildPrimitiveMesh(kMeshKinds[i]));
+    MeshData quad;
+    quad.vertices = {{{0, 0, 0}, {0, 0, -1}, {0, 0}},
+                     {{1, 0, 0}, {0, 0, -1}, {1, 0}},
+                     {{1, 1, 0}, {0, 0, -1}, {1, 1}},
+                     {{0, 1, 0}, {0, 0, -1}, {0, 1}}};
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    quad.closed = false;
+    quad_.Upload(quad);
+    glGenVertexArrays(1, &emptyVao_);
+    return true;
+}
+
+void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& text) {
+    target_.Begin(size, samples_);
+    const glm::vec2 viewport(target_.Size());
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClearColor(list.sky.bottom.x, list.sky.bottom.y, list.sky.bottom.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky(list.sky);
+
+    Frame frame;
+    frame.camera = list.camera;
+    frame.view = ViewMatrix(list.camera);
+    frame.viewProjection = ProjectionMatrix(list.camera, viewport.x / viewport.y) * frame.view;
+    const glm::quat rotation = glm::normalize(list.camera.rotation);
+    frame.right = rotation * glm::vec3(1, 0, 0);
+    frame.up = rotation * glm::vec3(0, 1, 0);
+    frame.viewport = viewport;
+
+    glEnable(GL_BLEND);
+    // Alpha is kept at one so that the read-back frame is opaque.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+
+    world_.Use();
+    world_.Set("uViewProjection", frame.viewProjection);
+    world_.Set("uLightDirection", glm::normalize(list.light.direction));
+    world_.Set("uLightColor", list.light.color * list.light.intensity);
+    world_.Set("uAmbient", list.light.ambient);
+    world_.Set("uCameraPosition", list.camera.position);
+
+    std::vector<std::pair<float, const MeshDraw*>> blended;
+    for (const MeshDraw& draw : list.meshes) {
+        if (Opaque(draw.color)) {
+            DrawMesh(draw);
+        } else if (draw.color.w > 0.0f) {
+            const glm::vec4 at = frame.view * glm::vec4(glm::vec3(draw.model[3]), 1.0f);
+            blended.emplace_back(at.z, &draw);
+        }
+    }
+    DrawLines(list.lines, frame);
+    glDepthMask(GL_FALSE);
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, draw] : blended)
+        DrawMesh(*draw);
+    DrawParticles(list.particles, frame);
+    glDepthMask(GL_TRUE);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    DrawLabels(list.labels, frame, text);
+    for (const OverlayItem& item : list.overlay) {
+        if (const auto* rect = std::get_if<OverlayRect>(&item)) DrawRect(*rect, viewport);
+        if (const auto* label = std::get_if<OverlayText>(&item)) DrawText(*label, viewport, text);
+    }
+    glBindVertexArray(0);
+    target_.Resolve();
+    text.EndFrame();
+}
+
+void GlRenderer::DrawSky(const RenderSky& sky) {
+    sky_.Use();
+    sky_.Set("uTop", sky.top);
+    sky_.Set("uBottom", sky.bottom);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::DrawMesh(const MeshDraw& draw) {
+    const glm::mat3 linear(draw.model);
+    const float determinant = glm::determinant(linear);
+    if (std::abs(determinant) < 1e-12f) return; // scaled to nothing
+    const bool ring = draw.mesh == PrimitiveMesh::Ring;
+    if (ring && draw.fill <= 0.0f) return;
+    const GlMesh& mesh = meshes_[static_cast<std::size_t>(draw.mesh)];
+    if (mesh.Closed()) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    // A mirroring model matrix turns the winding over.
+    glFrontFace(determinant > 0.0f ? GL_CCW : GL_CW);
+    world_.Set("uModel", draw.model);
+    world_.Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+    world_.Set("uColor", draw.color);
+    world_.Set("uLit", draw.unlit ? 0 : 1);
+    world_.Set("uPattern", static_cast<int>(draw.pattern));
+    world_.Set("uTextureOffset", draw.textureOffset);
+    world_.Set("uTextureScale", draw.textureScale);
+    world_.Set("uRing", glm::vec2(ring ? 1.0f : 0.0f, std::clamp(draw.ringInner, 0.0f, 0.499f)));
+    world_.Set("uFill", ring ? std::min(draw.fill, 1.0f) : 1.0f);
+    mesh.Draw();
+}
+
+void GlRenderer::DrawLines(const std::vector<LineDraw>& lines, const Frame& frame) {
+    if (lines.empty()) return;
+    std::vector<StreamVertex> vertices;
+    vertices.reserve(lines.size() * 6);
+    for (const LineDraw& line : lines) {
+        const glm::vec3 along = line.to - line.from;
+        const float length = glm::length(along);
+        const glm::vec3 toCamera = frame.camera.position - (line.from + line.to) * 0.5f;
+        glm::vec3 side = length > 1e-6f ? glm::cross(along, toCamera) : glm::vec3(0.0f);
+        // Seen end on, any side will do.
+        side = glm::length(side) > 1e-6f ? glm::normalize(side) : frame.right;
+        side *= line.width * 0.5f;
+        const glm::vec3 normal =
+            glm::length(toCamera) > 1e-6f ? glm::normalize(toCamera) : glm::vec3(0, 1, 0);
+        const float u = length * line.patternScale;
+        const StreamVertex a{line.from - side, normal, {0, 0}, line.color};
+        const StreamVertex b{line.from + side, normal, {0, 1}, line.color};
+        const StreamVertex c{line.to + side, normal, {u, 1}, line.color};
+        const StreamVertex d{line.to - side, normal, {u, 0}, line.color};
+        vertices.insert(vertices.end(), {a, b, c, a, c, d});
+    }
+    stream_.Upload(vertices);
+    glDisable(GL_CULL_FACE);
+    world_.Set("uModel", glm::mat4(1.0f));
+    world_.Set("uNormalMatrix", glm::mat3(1.0f));
+    world_.Set("uColor", glm::vec4(1.0f));
+    world_.Set("uLit", 0);
+    world_.Set("uTextureScale", glm::vec2(1.0f));
+    world_.Set("uRing", glm::vec2(0.0f));
+    world_.Set("uFill", 1.0f);
+    // Opaque lines first, writing depth; see-through ones after them without.
+    for (int pass = 0; pass < 2; ++pass) {
+        glDepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (Opaque(lines[i].color) != (pass == 0) || lines[i].color.w <= 0.0f) continue;
+            world_.Set("uPattern", static_cast<int>(lines[i].pattern));
+            world_.Set("uTextureOffset", lines[i].textureOffset);
+            stream_.Draw(static_cast<GLint>(i * 6), 6);
+        }
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(const std::vector<ParticleDraw>& particles, const Frame& frame) {
+    if (particles.empty()) return;
+    world_.Set("uPattern", 0);
+    world_.Set("uTextureOffset", glm::vec2(0.0f));
+    world_.Set("uTextureScale", glm::vec2(1.0f));
+    world_.Set("uRing", glm::vec2(0.0f));
+    world_.Set("uFill", 1.0f);
+
+    std::vector<StreamVertex> quads;
+    const glm::vec3 normal = -glm::cross(frame.right, frame.up);
+    for (const ParticleDraw& p : particles) {
+        if (p.color.w <= 0.0f || p.size <= 0.0f) continue;
+        if (p.shape == ParticleShape::Cube) {
+            MeshDraw cube;
+            cube.model = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+                         glm::scale(glm::mat4(1.0f), glm::vec3(p.size));
+            cube.color = p.color;
+            DrawMesh(cube);
+            continue;
+        }
+        const glm::vec3 r = frame.right * (p.size * 0.5f);
+        const glm::vec3 u = frame.up * (p.size * 0.5f);
+        const StreamVertex a{p.position - r - u, normal, {0, 0}, p.color};
+        const StreamVertex b{p.position + r - u, normal, {1, 0}, p.color};
+        const StreamVertex c{p.position + r + u, normal, {1, 1}, p.color};
+        const StreamVertex d{p.position - r + u, normal, {0, 1}, p.color};
+        quads.insert(quads.end(), {a, b, c, a, c, d});
+    }
+    if (quads.empty()) return;
+    stream_.Upload(quads);
+    glDisable(GL_CULL_FACE);
+    world_.Set("uModel", glm::mat4(1.0f));
+    world_.Set("uNormalMatrix", glm::mat3(1.0f));
+    world_.Set("uColor", glm::vec4(1.0f));
+    world_.Set("uLit", 0);
+    stream_.Draw(0, static_cast<GLsizei>(quads.size()));
+}
+
+void GlRenderer::DrawLabels(const std::vector<WorldLabel>& labels, const Frame& frame, GlTextCache& text) {
+    std::vector<std::pair<float, OverlayText>> placed;
+    for (const WorldLabel& label : labels) {
+        const auto screen = WorldToScreen(frame.camera, frame.viewport, label.position);
+        if (!screen) continue;
+        OverlayText item;
+        item.position = screen->pixel + label.pixelOffset;
+        item.anchor = TextAnchor::Center;
+        item.text = label.text;
+        item.pixelSize = label.pixelSize;
+        item.color = label.color;
+        item.outlineColor = label.outlineColor;
+        item.outlineWidth = label.outlineWidth;
+        placed.emplace_back(screen->depth, std::move(item));
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, item] : placed)
+        DrawText(item, frame.viewport, text);
+}
+
+void GlRenderer::DrawRect(const OverlayRect& rect, glm::vec2 viewport) {
+    if (rect.fill <= 0.0f || rect.color.w <= 0.0f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    rect_.Use();
+    rect_.Set("uRect", glm::vec4(rect.position, rect.size));
+    rect_.Set("uViewport", viewport);
+    rect_.Set("uSize", rect.size);
+    rect_.Set("uColor", rect.color);
+    rect_.Set("uRadius", std::clamp(rect.cornerRadius, 0.0f, std::min(rect.size.x, rect.size.y) * 0.5f));
+    rect_.Set("uFillMethod", static_cast<int>(rect.fillMethod));
+    rect_.Set("uFill", std::min(rect.fill, 1.0f));
+    rect_.Set("uFillReversed", rect.fillReversed ? 1 : 0);
+    quad_.Draw();
+}
+
+void GlRenderer::DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCache& text) {
+    if (item.color.w <= 0.0f && item.outlineColor.w <= 0.0f) return;
+    const int pixelSize = static_cast<int>(std::lround(item.pixelSize));
+    const int outline = static_cast<int>(std::lround(std::max(item.outlineWidth, 0.0f)));
+    const TextTexture* texture = text.Get(item.text, pixelSize, outline, AlignOf(item.anchor));
+    if (!texture) return;
+    // Whole pixels keep the glyphs sharp.
+    const glm::vec2 box(texture->box);
+    const glm::vec2 corner = glm::round(item.position - box * AnchorFraction(item.anchor)) -
+                             glm::vec2(static_cast<float>(texture->padding));
+    text_.Use();
+    text_.Set("uRect", glm::vec4(corner, glm::vec2(texture->size)));
+    text_.Set("uViewport", viewport);
+    text_.Set("uTexture", 0);
+    text_.Set("uColor", item.color);
+    text_.Set("uOutlineColor", outline > 0 ? item.outlineColor : glm::vec4(0.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture->texture);
+    quad_.Draw();
+}
+
+} // namespace engine::gl

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/render/RenderList.h"
+#include "engine/render/gl/GlFrameTarget.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlStreamMesh.h"
+#include "engine/render/gl/GlTextCache.h"
+
+#include <array>
+#include <string>
+
+namespace engine::gl {
+
+// Draws a RenderList with the current GL context: the sky, opaque meshes and lines, then blended ones
+// back to front and particles, then world labels and the overlay in list order.
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+    ~GlRenderer();
+
+    bool Init(int samples, std::string* error);
+    void Render(const RenderList& list, glm::ivec2 size, GlTextCache& text);
+    const GlFrameTarget& Target() const { return target_; }
+
+private:
+    struct Frame;
+    void DrawSky(const RenderSky& sky);
+    void DrawMesh(const MeshDraw& draw);
+    void DrawLines(const std::vector<LineDraw>& lines, const Frame& frame);
+    void DrawParticles(const std::vector<ParticleDraw>& particles, const Frame& frame);
+    void DrawLabels(const std::vector<WorldLabel>& labels, const Frame& frame, GlTextCache& text);
+    void DrawRect(const OverlayRect& rect, glm::vec2 viewport);
+    void DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCache& text);
+
+    int samples_ = 0;
+    GlFrameTarget target_;
+    GlProgram world_;
+    GlProgram sky_;
+    GlProgram rect_;
+    GlProgram text_;
+    std::array<GlMesh, 7> meshes_;
+    GlMesh quad_;
+    GlStreamMesh stream_;
+    GLuint emptyVao_ = 0;
+};
+
+} // namespace engine::gl

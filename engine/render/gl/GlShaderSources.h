@@ -1,0 +1,170 @@
+#pragma once
+
+#include <string_view>
+
+// Shader bodies without the version line (GlProgram puts the one for the context in front). They keep to
+// what GLSL 3.30 and GLSL ES 3.00 share.
+namespace engine::gl::shaders {
+
+// Meshes, lines and particles. Rings are rebuilt in the vertex shader from uv so that one mesh serves every
+// inner radius; uv.x is the fraction of the turn and uv.y runs from the inner to the outer edge.
+inline constexpr std::string_view kWorldVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec2 uRing;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec3 p = aPosition;
+    if (uRing.x > 0.5) {
+        float radius = mix(uRing.y, 0.5, aUv.y);
+        float angle = aUv.x * 6.28318530718;
+        p = vec3(sin(angle) * radius, 0.0, cos(angle) * radius);
+    }
+    vec4 world = uModel * vec4(p, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr std::string_view kWorldFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uPattern;
+uniform vec2 uTextureOffset;
+uniform vec2 uTextureScale;
+uniform vec2 uRing;
+uniform float uFill;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec4 color = uColor * vColor;
+    if (uRing.x > 0.5 && vUv.x > uFill) discard;
+    vec2 uv = vUv * uTextureScale + uTextureOffset;
+    if (uPattern == 1) {
+        if (fract(uv.x) >= 0.5) discard;
+    } else if (uPattern == 2) {
+        if (fract(uv.x) >= 0.5) color.rgb *= 0.6;
+    } else if (uPattern == 3) {
+        if (mod(floor(uv.x) + floor(uv.y), 2.0) > 0.5) color.rgb *= 0.75;
+    }
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        vec3 toCamera = normalize(uCameraPosition - vWorld);
+        float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+        color.rgb = color.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * rim * 0.18;
+    }
+    fragColor = vec4(min(color.rgb, vec3(1.0)), color.a);
+}
+)";
+
+// The sky: one triangle over the whole screen, a gradient from bottom to top.
+inline constexpr std::string_view kSkyVertex = R"(
+out float vHeight;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr std::string_view kSkyFragment = R"(
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0);
+}
+)";
+
+// Overlay quads in pixels, origin bottom left; vLocal is the pixel inside the rectangle.
+inline constexpr std::string_view kOverlayVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform vec4 uRect;
+uniform vec2 uViewport;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aPosition.xy * uRect.zw;
+    vUv = vec2(aPosition.x, 1.0 - aPosition.y);
+    gl_Position = vec4((uRect.xy + vLocal) / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Rectangles with rounded corners and a fill amount; fill methods 0 horizontal, 1 vertical, 2 radial.
+inline constexpr std::string_view kRectFragment = R"(
+in vec2 vLocal;
+in vec2 vUv;
+uniform vec2 uSize;
+uniform vec4 uColor;
+uniform float uRadius;
+uniform int uFillMethod;
+uniform float uFill;
+uniform int uFillReversed;
+out vec4 fragColor;
+void main() {
+    float alpha = 1.0;
+    if (uRadius > 0.0) {
+        vec2 halfSize = uSize * 0.5;
+        vec2 q = abs(vLocal - halfSize) - (halfSize - vec2(uRadius));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (uFill < 1.0) {
+        if (uFillMethod == 2) {
+            vec2 d = vLocal - uSize * 0.5;
+            float turn = atan(d.x, d.y) / 6.28318530718;
+            if (turn < 0.0) turn += 1.0;
+            if (uFillReversed == 1) turn = 1.0 - turn;
+            if (turn > uFill) discard;
+        } else {
+            float along = uFillMethod == 0 ? vLocal.x : vLocal.y;
+            float extent = uFillMethod == 0 ? uSize.x : uSize.y;
+            if (uFillReversed == 1) along = extent - along;
+            alpha *= clamp(uFill * extent - along + 0.5, 0.0, 1.0);
+        }
+    }
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(uColor.rgb, uColor.a * alpha);
+}
+)";
+
+// Text: red holds the glyphs, green their outline; the glyphs are laid over the outline.
+inline constexpr std::string_view kTextFragment = R"(
+in vec2 vLocal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec4 uOutlineColor;
+out vec4 fragColor;
+void main() {
+    vec2 mask = texture(uTexture, vUv).rg;
+    float fillAlpha = mask.r * uColor.a;
+    float outlineAlpha = mask.g * uOutlineColor.a * (1.0 - fillAlpha);
+    float alpha = fillAlpha + outlineAlpha;
+    if (alpha <= 0.0) discard;
+    fragColor = vec4((uColor.rgb * fillAlpha + uOutlineColor.rgb * outlineAlpha) / alpha, alpha);
+}
+)";
+
+} // namespace engine::gl::shaders

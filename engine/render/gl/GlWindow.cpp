@@ -1,0 +1,294 @@
+#include "engine/render/gl/GlWindow.h"
+
+#include "engine/Log.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlTextCache.h"
+#include "engine/render/gl/PngFile.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <optional>
+
+namespace engine {
+
+struct GlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    // Destroyed before the context they live in.
+    std::unique_ptr<gl::GlRenderer> renderer;
+    std::unique_ptr<gl::GlTextCache> text;
+
+    // The primary pointer: the mouse, or the finger that went down while nothing was held.
+    bool held = false;
+    std::optional<SDL_FingerID> finger;
+    glm::vec2 position{0.0f};
+    KeysHeld keys;
+
+    ~Impl() {
+        renderer.reset();
+        text.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    glm::ivec2 Drawable() const {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {w, h};
+    }
+
+    glm::vec2 Density() const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const glm::vec2 drawable(Drawable());
+        if (w <= 0 || h <= 0) return glm::vec2(1.0f);
+        return drawable / glm::vec2(static_cast<float>(w), static_cast<float>(h));
+    }
+
+    // Window units from the top left to drawable pixels from the bottom left.
+    glm::vec2 FromWindow(int x, int y) const {
+        const glm::vec2 density = Density();
+        return {static_cast<float>(x) * density.x,
+                static_cast<float>(Drawable().y) - static_cast<float>(y) * density.y};
+    }
+
+    glm::vec2 FromTouch(float x, float y) const {
+        const glm::vec2 drawable(Drawable());
+        return {x * drawable.x, (1.0f - y) * drawable.y};
+    }
+
+    void SetKey(SDL_Scancode code, bool down) {
+        switch (code) {
+        case SDL_SCANCODE_LEFT:
+            keys.left = down;
+            break;
+        case SDL_SCANCODE_RIGHT:
+            keys.right = down;
+            break;
+        case SDL_SCANCODE_UP:
+            keys.up = down;
+            break;
+        case SDL_SCANCODE_DOWN:
+            keys.down = down;
+            break;
+        case SDL_SCANCODE_W:
+            keys.w = down;
+            break;
+        case SDL_SCANCODE_A:
+            keys.a = down;
+            break;
+        case SDL_SCANCODE_S:
+            keys.s = down;
+            break;
+        case SDL_SCANCODE_D:
+            keys.d = down;
+            break;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            keys.escape = down;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Press(PlatformInput& input, glm::vec2 at) {
+        position = at;
+        held = true;
+        input.pointer.wentDown = true;
+    }
+
+    void Release(PlatformInput& input) {
+        held = false;
+        finger.reset();
+        input.pointer.wentUp = true;
+    }
+
+    void Handle(const SDL_Event& e, PlatformInput& input) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            input.quitRequested = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            input.focusLost = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.focusGained = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.focusGained = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches also arrive as mouse events; they are taken from the finger events instead.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || held) break;
+            Press(input, FromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !held || finger)
+                break;
+            position = FromWindow(e.button.x, e.button.y);
+            Release(input);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || finger) break;
+            position = FromWindow(e.motion.x, e.motion.y);
+            break;
+        case SDL_FINGERDOWN:
+            if (held) break;
+            finger = e.tfinger.fingerId;
+            Press(input, FromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (finger == e.tfinger.fingerId) position = FromTouch(e.tfinger.x, e.tfinger.y);
+            break;
+        case SDL_FINGERUP:
+            if (finger != e.tfinger.fingerId) break;
+            position = FromTouch(e.tfinger.x, e.tfinger.y);
+            Release(input);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+                input.escapeWentDown = true;
+            }
+            SetKey(e.key.keysym.scancode, true);
+            break;
+        case SDL_KEYUP:
+            SetKey(e.key.keysym.scancode, false);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+GlWindow::GlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlWindow::~GlWindow() = default;
+
+std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    // Mouse presses must not come back as touches, or the pointer would see each press twice.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("no OpenGL: video: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->videoStarted = true;
+
+    SDL_GL_ResetAttributes();
+    if (options.openGlEs) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Depth and multisampling live in the off-screen target; the window only shows the result.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
+    if (!impl->window) {
+        *error = std::string("no OpenGL: window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        *error = std::string("no OpenGL: context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    const int version = epoxy_gl_version();
+    if (version < (epoxy_is_desktop_gl() ? 33 : 30)) {
+        *error = "no OpenGL: version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+                 " is too old";
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    impl->renderer = std::make_unique<gl::GlRenderer>();
+    std::string message;
+    if (!impl->renderer->Init(options.msaaSamples, &message)) {
+        *error = "renderer: " + message;
+        return nullptr;
+    }
+    impl->text = std::make_unique<gl::GlTextCache>();
+    const std::string font = options.fontPath.empty() ? gl::GlTextCache::DefaultFontPath() : options.fontPath;
+    if (font.empty()) {
+        Log::Error("no DejaVu font found; text is not drawn");
+    } else if (!impl->text->Open(font, &message)) {
+        Log::Error(message + "; text is not drawn");
+    }
+
+    auto window = std::unique_ptr<GlWindow>(new GlWindow(std::move(impl)));
+    Log::Info("window: " + window->Description());
+    return window;
+}
+
+void GlWindow::PollEvents(PlatformInput& input) {
+    input = PlatformInput{};
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        impl_->Handle(event, input);
+    if (input.focusLost) {
+        if (impl_->held) impl_->Release(input);
+        impl_->keys = KeysHeld{};
+    }
+    input.pointer.held = impl_->held;
+    input.pointer.position = impl_->position;
+    input.keys = impl_->keys;
+    input.drawableSize = impl_->Drawable();
+    input.pixelDensity = impl_->Density().y;
+}
+
+void GlWindow::Render(const RenderList& list) {
+    const glm::ivec2 size = impl_->Drawable();
+    impl_->renderer->Render(list, size, *impl_->text);
+    impl_->renderer->Target().BlitToWindow(size);
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+bool GlWindow::SaveScreenshot(const std::string& pngPath) {
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = ReadPixels(width, height);
+    if (pixels.empty()) return false;
+    const bool written = gl::WritePng(pngPath, width, height, pixels);
+    if (!written) Log::Error("screenshot could not be written: " + pngPath);
+    return written;
+}
+
+glm::ivec2 GlWindow::DrawableSize() const {
+    return impl_->Drawable();
+}
+
+std::vector<std::uint8_t> GlWindow::ReadPixels(int& width, int& height) {
+    return impl_->renderer->Target().Read(width, height);
+}
+
+std::string GlWindow::Description() const {
+    const auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value ? value : "?");
+    };
+    const int samples = impl_->renderer->Target().Samples();
+    return text(GL_RENDERER) + ", " + text(GL_VERSION) +
+           (samples > 0 ? ", " + std::to_string(samples) + "x multisampling" : std::string());
+}
+
+} // namespace engine

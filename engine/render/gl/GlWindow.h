@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/render/PlatformInput.h"
+#include "engine/render/RenderList.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Quarrow";
+    int width = 540; // window units; the drawable may be larger on a high-density display
+    int height = 960;
+    bool resizable = true;
+    std::string fontPath; // empty: a DejaVu font of the system
+    int msaaSamples = 4;  // fewer when the driver has fewer, none when it has none
+    bool vsync = true;
+    bool openGlEs = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+};
+
+// The windowed backend: an SDL window with an OpenGL context, its input, and drawing RenderLists.
+// One window at a time. Frames are drawn off screen and then shown, so the last frame stays readable.
+class GlWindow {
+public:
+    // Null and a message when no window can be had. Messages for a missing display or GL context start
+    // with "no OpenGL: "; other failures (a shader that does not build) are errors of the renderer.
+    // A missing font is not a failure: text is then left out, with an error in the log.
+    static std::unique_ptr<GlWindow> Create(const WindowOptions& options, std::string* error);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // Reads every pending platform event. A pointer held when the window loses focus is released then,
+    // so that it is not left held for ever.
+    void PollEvents(PlatformInput& input);
+    // Draws the frame and shows it.
+    void Render(const RenderList& list);
+    // The last rendered frame as a PNG; false before the first frame or when the file cannot be written.
+    bool SaveScreenshot(const std::string& pngPath);
+    glm::ivec2 DrawableSize() const;
+    // The last rendered frame, RGBA with the bottom row first; empty (and 0 x 0) before the first frame.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height);
+    // The GL renderer and version, for the log.
+    std::string Description() const;
+
+private:
+    struct Impl;
+    explicit GlWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine
