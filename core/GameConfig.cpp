@@ -1,9 +1,10 @@
 #include "core/GameConfig.h"
 
+#include "facilities/Ore.h"
+#include "navigation/Worker.h"
+
 namespace Vantrel::Quarrow {
 
-// WorkerPrefab and OrePrefabs are listed once the Worker and Ore classes exist: reading a reference to a
-// template needs the complete class.
 void GameConfig::Reflect(engine::TypeBuilder<GameConfig>& t) {
     t.Field("PlayerStartingMoney", &GameConfig::PlayerStartingMoney)
         .Field("PlayerMoveSpeed", &GameConfig::PlayerMoveSpeed)
@@ -24,6 +25,7 @@ void GameConfig::Reflect(engine::TypeBuilder<GameConfig>& t) {
         .Field("CrowdActorFollowSpeed", &GameConfig::CrowdActorFollowSpeed)
         .Field("CrowdSpacing", &GameConfig::CrowdSpacing)
         .Field("MineStoneCount", &GameConfig::MineStoneCount)
+        .Field("WorkerPrefab", &GameConfig::WorkerPrefab)
         .Field("WorkerSpawnInterval", &GameConfig::WorkerSpawnInterval)
         .Field("WorkerWaypointMoveSpeed", &GameConfig::WorkerWaypointMoveSpeed)
         .Field("WorkerWaypointTurnSpeed", &GameConfig::WorkerWaypointTurnSpeed)
@@ -31,6 +33,7 @@ void GameConfig::Reflect(engine::TypeBuilder<GameConfig>& t) {
         .Field("WorkerMiningDuration", &GameConfig::WorkerMiningDuration)
         .Field("WorkerDiamondChance", &GameConfig::WorkerDiamondChance)
         .Field("WagonMoveSpeed", &GameConfig::WagonMoveSpeed)
+        .Field("OrePrefabs", &GameConfig::OrePrefabs)
         .Field("_workerMaterials", &GameConfig::_workerMaterials)
         .Field("TutorialCameraBlendTime", &GameConfig::TutorialCameraBlendTime);
 }
