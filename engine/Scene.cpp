@@ -83,8 +83,10 @@ void Scene::Unregister(Component* c) {
         dirty_ = true;
     }
     c->sceneIndex_ = static_cast<std::size_t>(-1);
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-    std::replace(startingBatch_.begin(), startingBatch_.end(), c, static_cast<Component*>(nullptr));
+    if (c->startQueued_) {
+        std::erase(pendingStart_, c);
+        std::replace(startingBatch_.begin(), startingBatch_.end(), c, static_cast<Component*>(nullptr));
+    }
 }
 
 void Scene::QueueStart(Component* c) {
