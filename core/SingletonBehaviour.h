@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Kestrum {
 
@@ -48,6 +49,8 @@ public:
 
 protected:
     SingletonBehaviour() = default;
+    // For classes made in tests only, which start every test afresh; the game's singletons never call it.
+    static void ClearQuitFlagForTests() { _applicationIsQuitting = false; }
 
 private:
     static inline engine::Ref<T> _instance;

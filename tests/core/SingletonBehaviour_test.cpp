@@ -10,7 +10,10 @@ using Kestrum::UIController;
 
 namespace {
 // Singleton classes of their own, so that the quit flag they set for good reaches no other test.
-class QuitProbeA : public Kestrum::SingletonBehaviour<QuitProbeA> {};
+class QuitProbeA : public Kestrum::SingletonBehaviour<QuitProbeA> {
+public:
+    using SingletonBehaviour::ClearQuitFlagForTests;
+};
 class QuitProbeB : public Kestrum::SingletonBehaviour<QuitProbeB> {};
 
 const std::string kPrefix = "[SceneSingleton (TestScene)] ";
@@ -68,6 +71,7 @@ TEST_F(SingletonTest, ADestroyedInstanceIsLookedUpAgain) {
 }
 
 TEST_F(SingletonTest, QuitSilencesOnlyTheNotifiedClass) {
+    QuitProbeA::ClearQuitFlagForTests();
     auto* a = scene->CreateObject("A")->AddComponent<QuitProbeA>();
     scene->CreateObject("B")->AddComponent<QuitProbeB>();
     ASSERT_EQ(QuitProbeA::Instance(), a);
