@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Reflection.h"
+#include "engine/TweenSystem.h"
+#include "engine/components/Ui.h"
+
+namespace Vantrel::Quarrow {
+
+// A trigger area on the ground with an on-screen panel: the panel slides into view while the player stands
+// in the area and offers a level and a speed purchase. It buys nothing itself: a press raises an event,
+// and the owner pays, applies the upgrade and hands the new level and the next price back.
+class TaskUpgradeUI : public engine::Component {
+public:
+    static constexpr float SlideDuration = 0.4f;
+
+    engine::Event<> UpgradeLevel;
+    engine::Event<> UpgradeSpeed;
+
+    int Level() const { return _level; }
+    int LevelCost() const { return _levelCost; }
+    bool LevelMax() const { return _levelMax; }
+    void SetLevelMax(bool levelMax);
+    int SpeedLevel() const { return _speedLevel; }
+    int SpeedCost() const { return _speedCost; }
+    bool SpeedMax() const { return _speedMax; }
+    void SetSpeedMax(bool speedMax);
+    // True once fully open; presses count only then.
+    bool IsOpen() const { return _active; }
+
+    void SetLevel(int level, int levelCost);
+    void SetSpeedLevel(int speedLevel, int speedCost);
+    void ToggleUpgradePanel(bool active);
+    void ClosePanel();
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+    virtual void UpdateLevelText();
+    virtual void UpdateSpeedText();
+    virtual void OnUpgradeLevel();
+    virtual void OnUpgradeSpeed();
+
+    static void Reflect(engine::TypeBuilder<TaskUpgradeUI>& t);
+
+private:
+    // Heights are the bottom edges of the rectangles in screen pixels; the slide moves the panel's Shift.
+    float PanelHeight() const;
+    float ClosedHeight() const;
+    void SlideTo(float height, bool opening);
+    void ApplyPriceColour(engine::UiText* text, int cost, bool max) const;
+
+    engine::Ref<engine::GameObject> _panel;
+    engine::Ref<engine::UiRect> _upgradePanel;
+    engine::Ref<engine::UiRect> _closedPos;
+    engine::Ref<engine::GameObject> _levelButton;
+    engine::Ref<engine::UiText> _levelText;
+    engine::Ref<engine::UiText> _levelCostText;
+    engine::Ref<engine::GameObject> _speedButton;
+    engine::Ref<engine::UiText> _speedText;
+    engine::Ref<engine::UiText> _speedCostText;
+    bool _active = false;
+    engine::Tween _panelTween;
+    float _panelYPosition = 0.0f;
+    int _level = 0;
+    int _levelCost = 0;
+    bool _levelMax = false;
+    int _speedLevel = 0;
+    int _speedCost = 0;
+    bool _speedMax = false;
+};
+
+} // namespace Vantrel::Quarrow
