@@ -10,6 +10,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlWindow.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/SceneList.h"
 
 #include <algorithm>
@@ -77,10 +78,8 @@ bool Application::LoadScene(int index) {
             std::fprintf(stderr, "%s\n", e.Format().c_str());
         return false;
     }
-    if (scene_) {
-        scene_->NotifyQuit();
-        scene_.reset();
-    }
+    // A change of scene is not a quit: singletons of the next scene must still answer.
+    scene_.reset();
     scene_ = std::make_unique<engine::Scene>(data->name);
     scene_->SetBuildIndex(index);
     engine::Scene::SetActive(scene_.get());
@@ -135,6 +134,8 @@ int Application::Run() {
     else if (!options_.headless)
         engine::Log::SetFile(UserDataFolder() + "/quarrow.log");
 
+    engine::Analytics::SetFile(options_.analytics.empty() ? UserDataFolder() + "/analytics.jsonl"
+                                                          : options_.analytics);
     db_ = std::make_unique<engine::AssetDatabase>(dataDir);
     engine::AssetDatabase::SetCurrent(db_.get());
     scenes_ = db_->SceneList();

@@ -71,6 +71,21 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
     return raw;
 }
 
+void Scene::AdoptAll(std::vector<std::unique_ptr<GameObject>> trees) {
+    std::vector<Ref<GameObject>> adopted;
+    for (auto& tree : trees) {
+        GameObject* o = tree.get();
+        o->parent_ = nullptr;
+        Lifecycle::MoveToScene(*o, this);
+        o->MarkPoseChanged();
+        roots_.push_back(std::move(tree));
+        adopted.emplace_back(o);
+    }
+    // An early Awake may destroy a later object.
+    for (auto& r : adopted)
+        if (GameObject* o = r.Get()) Lifecycle::Refresh(*o);
+}
+
 void Scene::Register(Component* c) {
     if (c->sceneIndex_ != static_cast<std::size_t>(-1)) return;
     c->sceneIndex_ = components_.size();

@@ -38,6 +38,9 @@ public:
     // Takes a built (dormant) tree into the scene under parent, then activates it: Awake and OnEnable run
     // within the call for what is active; Start waits for the next frame.
     GameObject* Adopt(std::unique_ptr<GameObject> tree, GameObject* parent = nullptr);
+    // Takes a loaded scene's top-level trees in at once: every object exists before the first Awake, so a
+    // component waking early can find objects listed after it.
+    void AdoptAll(std::vector<std::unique_ptr<GameObject>> trees);
     // Copies a template tree into the scene. References inside the copy that pointed into the template
     // point to the matching objects of the copy.
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
