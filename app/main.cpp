@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.scene, "Start in this scene of the scene list (boot, game, runner, demo)");
     app.add_flag("--mute", o.mute, "No sound");
     auto* check = app.add_subcommand("check", "Validate every data file; exit 2 on errors");
+    check->fallthrough();
     CLI11_PARSE(app, argc, argv);
 
     const std::string dataDir = o.data.empty() ? QUARROW_DATA_DIR : o.data;
