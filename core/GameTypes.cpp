@@ -2,6 +2,7 @@
 
 #include "core/CoreTypes.h"
 #include "facilities/OreTypes.h"
+#include "facilities/TaskTypes.h"
 #include "level/LevelTypes.h"
 #include "navigation/NavigationTypes.h"
 #include "player/PlayerTypes.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
     RegisterLevelTypes();
     RegisterNavigationTypes();
     RegisterOreTypes();
+    RegisterTaskTypes();
     RegisterPlayerTypes();
     RegisterPresentationTypes();
 }
