@@ -2,6 +2,7 @@
 
 #include "engine/Reflection.h"
 #include "navigation/Agent.h"
+#include "navigation/LoopedPath.h"
 #include "navigation/OverlapWaypoint.h"
 #include "navigation/SlotWaypoint.h"
 #include "navigation/Wagon.h"
@@ -32,6 +33,7 @@ void RegisterNavigationTypes() {
     engine::TypeRegistry::Register<Agent>("Agent");
     engine::TypeRegistry::Register<Worker, Agent>("Worker");
     engine::TypeRegistry::Register<Wagon, Agent>("Wagon");
+    engine::TypeRegistry::Register<LoopedPath>("LoopedPath");
 }
 
 } // namespace Vantrel::Quarrow

@@ -15,11 +15,20 @@ WaypointManager::Key WaypointManager::KeyOf(const engine::Object& object) {
     return (static_cast<Key>(object.Slot()) << 32) | object.Generation();
 }
 
-void WaypointManager::Awake() {
-    for (Waypoint* waypoint : Object().GetComponentsInChildren<Waypoint>()) {
+void WaypointManager::Collect(const engine::GameObject& object) {
+    // Judged by the objects' own flags: while a copied tree wakes up, its children are not yet marked
+    // active in the scene when this object's components wake.
+    if (!object.ActiveSelf()) return;
+    for (Waypoint* waypoint : object.GetComponents<Waypoint>()) {
         _waypoints.emplace_back(waypoint);
         _waypointQueues.try_emplace(KeyOf(*waypoint));
     }
+    for (const auto& child : object.Children())
+        Collect(*child);
+}
+
+void WaypointManager::Awake() {
+    Collect(Object());
     Agent::WaypointAdd.Add(this, &WaypointManager::OnWaypointAdd);
     Agent::WaypointRequest.Add(this, &WaypointManager::OnWaypointRequest);
     Agent::WaypointClear.Add(this, &WaypointManager::OnWaypointClear);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Object.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
 private:
     using Key = std::uint64_t;
     static Key KeyOf(const engine::Object& object);
+    // Every waypoint on the object and its active descendants.
+    void Collect(const engine::GameObject& object);
 
     void OnWaypointAdd(Waypoint* waypoint, Agent* agent);
     void OnWaypointRequest(Waypoint* waypoint, Agent* agent);

@@ -250,6 +250,26 @@ TEST_F(NavigationScene, OverlapWaypointGoesToAnyListedAgentThatAsks) {
     EXPECT_FALSE(Lists(*manager, *overlap, *second));
 }
 
+TEST_F(NavigationScene, ManagerCopiedWithItsLevelTakesInTheActiveWaypointsOfTheCopy) {
+    // A level template: the manager on its root, one waypoint under a hidden branch.
+    engine::GameObject templ("Template");
+    templ.AddComponent<WaypointManager>();
+    auto* shown = new engine::GameObject("Shown");
+    shown->AddComponent<Waypoint>();
+    templ.AdoptLooseChild(std::unique_ptr<engine::GameObject>(shown));
+    auto* hidden = new engine::GameObject("Hidden");
+    hidden->SetActive(false);
+    hidden->AdoptLooseChild(std::make_unique<engine::GameObject>("Under Hidden"));
+    hidden->Child(0)->AddComponent<Waypoint>();
+    templ.AdoptLooseChild(std::unique_ptr<engine::GameObject>(hidden));
+
+    engine::GameObject* copy = scene->Instantiate(templ);
+    const auto* manager = copy->GetComponent<WaypointManager>();
+    EXPECT_NE(manager->WaitingList(*copy->FindChild("Shown")->GetComponent<Waypoint>()), nullptr);
+    const auto* hiddenWaypoint = copy->FindChild("Hidden")->Child(0)->GetComponent<Waypoint>();
+    EXPECT_EQ(manager->WaitingList(*hiddenWaypoint), nullptr);
+}
+
 struct LeaveCase {
     const char* name;
     bool destroy; // destroyed instead of picked up (path cleared)
