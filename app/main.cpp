@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/DemoComponents.h"
+#include "app/LevelMap.h"
 #include "core/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/data/AssetDatabase.h"
@@ -48,10 +49,21 @@ int main(int argc, char** argv) {
     app.add_flag("--mute", o.mute, "No sound");
     auto* check = app.add_subcommand("check", "Validate every data file; exit 2 on errors");
     check->fallthrough();
+    std::string mapLevel, mapOut;
+    auto* map = app.add_subcommand("map", "Draw a level from above as an SVG picture");
+    map->add_option("level", mapLevel, "The level template, a path under data/ (levels/mine_site.json)")
+        ->required();
+    map->add_option("out", mapOut, "The picture to write (.svg)")->required();
+    map->fallthrough();
     CLI11_PARSE(app, argc, argv);
 
     const std::string dataDir = o.data.empty() ? QUARROW_DATA_DIR : o.data;
     if (check->parsed()) return Check(dataDir);
+    if (map->parsed()) {
+        engine::AssetDatabase db(dataDir);
+        engine::AssetDatabase::SetCurrent(&db);
+        return quarrow::WriteLevelMap(db, mapLevel, mapOut);
+    }
     if (o.headless && o.frames <= 0) o.frames = 600;
     quarrow::Application application(o);
     return application.Run();

@@ -175,6 +175,18 @@ template <class M> struct FieldCodec {
     }
 
     static void ReadMaterial(Material& out, const nlohmann::json& v, FieldReader& r);
+
+    // Calls fn(index, object) for every object the field refers to (index within a list, else 0).
+    static void VisitRefs(const M& value, const std::function<void(std::size_t, const Object*)>& fn) {
+        if constexpr (IsRef<M>::value) {
+            fn(0, value.Get());
+        } else if constexpr (IsVector<M>::value) {
+            using E = typename IsVector<M>::Element;
+            if constexpr (IsRef<E>::value)
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    fn(i, value[i].Get());
+        }
+    }
 };
 
 void ReadMaterialFields(Material& out, const nlohmann::json& v, FieldReader& r);
@@ -187,6 +199,9 @@ struct FieldInfo {
     std::string name;
     std::function<void(Object&, const nlohmann::json&, FieldReader&)> read;
     std::function<void(const Object&, Object&, const CloneMap&)> copy;
+    // Visits the objects the field refers to, for tools that draw or check data (null entries included).
+    std::function<void(const Object&, const std::function<void(std::size_t, const Object*)>&)> visitRefs;
+    bool isList = false;
 };
 
 // What the engine knows of a class: its name in data files, its base, how to create one, its fields and
@@ -220,6 +235,10 @@ public:
         f.copy = [member](const Object& s, Object& d, const CloneMap& map) {
             FieldCodec<M>::Copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, map);
         };
+        f.visitRefs = [member](const Object& o, const std::function<void(std::size_t, const Object*)>& fn) {
+            FieldCodec<M>::VisitRefs(static_cast<const T&>(o).*member, fn);
+        };
+        f.isList = IsVector<M>::value;
         info_.fields.push_back(std::move(f));
         return *this;
     }
