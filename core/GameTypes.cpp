@@ -3,6 +3,7 @@
 #include "core/CoreTypes.h"
 #include "facilities/OreTypes.h"
 #include "facilities/TaskTypes.h"
+#include "facilities/UpgradePanelTypes.h"
 #include "level/LevelTypes.h"
 #include "navigation/NavigationTypes.h"
 #include "player/PlayerTypes.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
     RegisterNavigationTypes();
     RegisterOreTypes();
     RegisterTaskTypes();
+    RegisterUpgradePanelTypes();
     RegisterPlayerTypes();
     RegisterPresentationTypes();
 }

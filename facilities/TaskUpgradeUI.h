@@ -49,7 +49,6 @@ public:
     static void Reflect(engine::TypeBuilder<TaskUpgradeUI>& t);
 
 private:
-    // Heights are the bottom edges of the rectangles in screen pixels; the slide moves the panel's Shift.
     float PanelHeight() const;
     float ClosedHeight() const;
     void SlideTo(float height, bool opening);

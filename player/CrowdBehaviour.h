@@ -42,7 +42,10 @@ public:
 
 private:
     static int Triangular(int x) { return x * (x + 1) / 2; }
-    glm::vec3 WorldOffset(int index, float spread) const;
+    // The tuning values are taken on the first frame, or earlier when a worker arrives before it (a level
+    // restoring its crowd may start before the character does).
+    void TakeTuning();
+    glm::vec3 Target(int index, float spread) const;
 
     glm::vec3 _spacing{1.0f};
     int _rootCount = 1;
@@ -53,6 +56,7 @@ private:
     float _angleDelta = 0.0f;
     glm::vec3 _prevForward{0.0f, 0.0f, 1.0f};
     int _maxActors = 0;
+    bool _tuned = false;
 };
 
 } // namespace Vantrel::Quarrow
