@@ -116,10 +116,11 @@ void TaskBehaviour::ActivateTask() {
         activate->Activate.Remove(this, &TaskBehaviour::ActivateTask);
     Show(PurchaseArea, false);
     Show(Structure, true);
-    if (engine::GameObject* structure = Structure.Get()) {
+    engine::GameObject* structure = Structure.Get();
+    engine::Scene* scene = Object().OwnerScene();
+    if (structure && scene) {
         const engine::Ref<engine::GameObject> entities = EntitiesParent;
-        engine::Scene::Active()
-            ->Tweens()
+        scene->Tweens()
             .Scale(*structure, glm::vec3(1.0f), ActivateDuration)
             .SetEase(engine::Ease::OutBounce)
             .OnComplete([entities] { Show(entities, true); });

@@ -1,0 +1,71 @@
+#include "facilities/SchoolBehaviour.h"
+
+#include "core/GameManager.h"
+#include "engine/Scene.h"
+#include "navigation/Agent.h"
+#include "navigation/WaypointType.h"
+
+#include <algorithm>
+
+namespace Vantrel::Quarrow {
+
+int SchoolBehaviour::WorkerCount() const {
+    return static_cast<int>(_workers.size());
+}
+
+int SchoolBehaviour::WaitingCount() const {
+    const WorkerCollect* area = _collectArea.Get();
+    return area ? area->Count() : 0;
+}
+
+void SchoolBehaviour::SetLevel(int level) {
+    if (level < 1) return;
+    Capacity = level + 2;
+    if (CapacitySign* sign = _capacitySign.Get()) sign->SetAmount(level - 1);
+    ToggleChairs(Capacity);
+    TaskBehaviour::SetLevel(level);
+}
+
+void SchoolBehaviour::ToggleChairs(int count) {
+    for (std::size_t i = 0; i < _chairs.size(); ++i)
+        if (engine::GameObject* chair = _chairs[i].Get()) chair->SetActive(static_cast<int>(i) < count);
+}
+
+void SchoolBehaviour::OnWaypointReached(Waypoint* waypoint, Agent* agent) {
+    if (!waypoint) return;
+    const auto it = std::find_if(_workers.begin(), _workers.end(),
+                                 [agent](const engine::Ref<Worker>& w) { return w && w.Get() == agent; });
+    if (it == _workers.end()) return;
+    Worker* worker = it->Get();
+    switch (waypoint->Type()) {
+    case WaypointType::Upgrade:
+        worker->Upgrade(_upgradeTo);
+        break;
+    case WaypointType::Exit:
+        RemoveWorker(worker);
+        if (WorkerCollect* area = _collectArea.Get()) area->AddWorker(worker);
+        break;
+    default:
+        break;
+    }
+}
+
+void SchoolBehaviour::RestoreToState(int upgradeLevel, int workerCount, int waitingCount) {
+    SetLevel(upgradeLevel);
+    WorkerCollect* area = _collectArea.Get();
+    Kestrum::GameManager* game = Kestrum::GameManager::Instance();
+    const Worker* prefab = game ? game->Config().WorkerPrefab.Get() : nullptr;
+    engine::Scene* scene = Object().OwnerScene();
+    if (area && prefab && scene) {
+        engine::GameObject* parent = game->LevelTransform();
+        for (int i = 0; i < waitingCount && !area->Full(); ++i) {
+            Worker* worker = scene->Instantiate(*prefab, parent);
+            worker->Upgrade(_upgradeTo);
+            area->PlaceWorker(worker);
+        }
+    }
+    _previousWaitingCount = waitingCount;
+    _previousWorkerCount = workerCount;
+}
+
+} // namespace Vantrel::Quarrow
