@@ -26,6 +26,7 @@ std::unique_ptr<GameObject> Cloner::CopyTree(const GameObject& src, CloneMap& ma
         (void)made.release();
         comp->owner_ = copy.get();
         comp->type_ = type;
+        comp->unusedSteps_ = type->unusedSteps;
         comp->enabled_ = c->Enabled();
         copy->components_.emplace_back(comp);
         map.Add(c.get(), comp);

@@ -74,6 +74,13 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     std::size_t sceneIndex_ = static_cast<std::size_t>(-1);
+
+public:
+    // Steps a registered class does not override; the frame skips them.
+    static constexpr unsigned char kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4;
+
+private:
+    unsigned char unusedSteps_ = 0;
 };
 
 } // namespace engine

@@ -188,6 +188,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
     if (!c->type_) c->type_ = TypeRegistry::Of(*c);
+    if (c->type_) c->unusedSteps_ = c->type_->unusedSteps;
     components_.push_back(std::move(component));
     Lifecycle::Attach(*c);
     return c;

@@ -214,6 +214,8 @@ public:
     std::function<std::unique_ptr<Object>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Object&)>> methods;
+    // Per-frame steps the class leaves to the base (Component::kUpdate...), found when it is registered.
+    unsigned char unusedSteps = 0;
 
     const FieldInfo* FindField(const std::string& field) const;
     const std::function<void(Object&)>* FindMethod(const std::string& method) const;
@@ -260,6 +262,7 @@ public:
         auto& info = Add(name, std::type_index(typeid(T)));
         if constexpr (!std::is_void_v<Base>) info.base = Find(std::type_index(typeid(Base)));
         info.isComponent = std::is_base_of_v<Component, T>;
+        if constexpr (std::is_base_of_v<Component, T>) info.unusedSteps = UnusedSteps<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] { return std::unique_ptr<Object>(new T()); };
         if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
@@ -271,6 +274,8 @@ public:
 
     static const TypeInfo* Find(const std::string& name);
     static const TypeInfo* Find(std::type_index type);
+    // A step is unused when the class inherits it unchanged from Component.
+    template <class T> static unsigned char UnusedSteps();
     static const TypeInfo* Of(const Object& object);
 
 private:

@@ -134,11 +134,11 @@ void Scene::RunStarts() {
     startingBatch_.clear();
 }
 
-template <class Fn> void Scene::ForEachComponent(Fn&& fn) {
+template <class Fn> void Scene::ForEachComponent(unsigned char step, Fn&& fn) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->inScene_ && c->started_) fn(*c);
+        if (c && c->inScene_ && c->started_ && !(c->unusedSteps_ & step)) fn(*c);
     }
 }
 
@@ -148,7 +148,7 @@ void Scene::RunFixedSteps(float deltaTime) {
     int steps = 0;
     while (fixedAccumulator_ + 1e-7 >= step && steps < maxFixedSteps_) {
         Time::inFixedStep_ = true;
-        ForEachComponent([](Component& c) { c.FixedUpdate(); });
+        ForEachComponent(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         physics_->Step(step);
         physics_->DispatchTriggers();
         Time::inFixedStep_ = false;
@@ -166,10 +166,10 @@ void Scene::Frame(float deltaTime) {
 
     RunStarts();
     RunFixedSteps(deltaTime);
-    ForEachComponent([](Component& c) { c.Update(); });
+    ForEachComponent(Component::kUpdate, [](Component& c) { c.Update(); });
     RunRoutines();
     tweens_->Step(deltaTime);
-    ForEachComponent([](Component& c) { c.LateUpdate(); });
+    ForEachComponent(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
     if (afterLateUpdate) afterLateUpdate(*this);
     RunDestructions();
     Compact();

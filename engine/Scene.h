@@ -109,7 +109,7 @@ private:
     void DestroyNow(GameObject* object);
     void QueueStart(Component* c);
     void StartNow(Component* c);
-    template <class Fn> void ForEachComponent(Fn&& fn);
+    template <class Fn> void ForEachComponent(unsigned char step, Fn&& fn);
 
     struct RoutineEntry {
         Ref<Component> owner;
