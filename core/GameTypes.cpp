@@ -1,6 +1,7 @@
 #include "core/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "facilities/OreFlowTypes.h"
 #include "facilities/OreTypes.h"
 #include "facilities/TaskTypes.h"
 #include "facilities/UpgradePanelTypes.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterNavigationTypes();
     RegisterOreTypes();
     RegisterTaskTypes();
+    RegisterOreFlowTypes();
     RegisterUpgradePanelTypes();
     RegisterPlayerTypes();
     RegisterPresentationTypes();
