@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -38,19 +39,19 @@ public:
 
     // Member-function listener; removed again with the same owner and function.
     template <class C> void Add(C* owner, void (C::*fn)(Args...)) {
-        Listener l;
-        l.owner = static_cast<const Object*>(owner);
-        l.ownerRef = Ref<Object>(owner);
-        l.key = KeyOf(fn);
-        l.call = [owner, fn](Args... args) { (owner->*fn)(args...); };
+        auto l = std::make_unique<Listener>();
+        l->owner = static_cast<const Object*>(owner);
+        l->ownerRef = Ref<Object>(owner);
+        l->key = KeyOf(fn);
+        l->call = [owner, fn](Args... args) { (owner->*fn)(args...); };
         listeners_.push_back(std::move(l));
     }
     template <class C> void Remove(C* owner, void (C::*fn)(Args...)) {
         const auto key = KeyOf(fn);
         const Object* o = static_cast<const Object*>(owner);
         for (auto& l : listeners_)
-            if (!l.removed && l.owner == o && l.key == key) {
-                l.removed = true;
+            if (!l->removed && l->owner == o && l->key == key) {
+                l->removed = true;
                 break;
             }
         Compact();
@@ -58,17 +59,18 @@ public:
 
     // Free listener (tests, engine glue); returns a token for Remove.
     std::uint64_t Add(std::function<void(Args...)> fn, const Object* owner = nullptr) {
-        Listener l;
-        l.owner = owner;
-        if (owner) l.ownerRef = Ref<Object>(owner);
-        l.token = ++nextToken_;
-        l.call = std::move(fn);
+        auto l = std::make_unique<Listener>();
+        l->owner = owner;
+        if (owner) l->ownerRef = Ref<Object>(owner);
+        l->token = ++nextToken_;
+        l->call = std::move(fn);
+        const std::uint64_t token = l->token;
         listeners_.push_back(std::move(l));
-        return l.token;
+        return token;
     }
     void Remove(std::uint64_t token) {
         for (auto& l : listeners_)
-            if (!l.removed && l.token == token) l.removed = true;
+            if (!l->removed && l->token == token) l->removed = true;
         Compact();
     }
 
@@ -76,11 +78,12 @@ public:
         const std::size_t n = listeners_.size();
         ++depth_;
         for (std::size_t i = 0; i < n && i < listeners_.size(); ++i) {
-            // Copy the call: a listener may add listeners and so move the storage.
-            if (listeners_[i].removed) continue;
-            if (listeners_[i].owner && !listeners_[i].ownerRef) continue;
-            auto call = listeners_[i].call;
-            call(args...);
+            // Listeners live on the heap and are only freed outside a raise, so this one stays put even if
+            // the call adds listeners.
+            Listener* l = listeners_[i].get();
+            if (l->removed) continue;
+            if (l->owner && !l->ownerRef) continue;
+            l->call(args...);
         }
         --depth_;
         Compact();
@@ -89,18 +92,18 @@ public:
 
     bool HasListeners() const {
         for (auto& l : listeners_)
-            if (!l.removed) return true;
+            if (!l->removed) return true;
         return false;
     }
     std::size_t Count() const {
         std::size_t c = 0;
         for (auto& l : listeners_)
-            if (!l.removed) ++c;
+            if (!l->removed) ++c;
         return c;
     }
     void Clear() {
         for (auto& l : listeners_)
-            l.removed = true;
+            l->removed = true;
         Compact();
     }
 
@@ -123,16 +126,16 @@ private:
     }
     void Compact() {
         if (depth_ > 0) return;
-        std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+        std::erase_if(listeners_, [](const std::unique_ptr<Listener>& l) { return l->removed; });
     }
     std::size_t DeadOwners() const {
         std::size_t c = 0;
         for (auto& l : listeners_)
-            if (!l.removed && l.owner && !l.ownerRef) ++c;
+            if (!l->removed && l->owner && !l->ownerRef) ++c;
         return c;
     }
 
-    std::vector<Listener> listeners_;
+    std::vector<std::unique_ptr<Listener>> listeners_;
     int depth_ = 0;
     std::uint64_t nextToken_ = 0;
     std::uint64_t registryId_ = 0;
