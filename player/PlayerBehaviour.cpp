@@ -308,7 +308,7 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
         const int grade = c - 'W';
         if (grade < static_cast<int>(WorkerState::Rookie) ||
             grade > static_cast<int>(WorkerState::GoldMiner)) {
-            engine::Log::Error(Object().Name() + ": the saved crowd names no worker grade '" +
+            engine::Log::Error(Object().Name() + ": the saved crowd string names no worker grade '" +
                                std::string(1, c) + "'; skipped");
             continue;
         }
@@ -332,7 +332,7 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
                                 ? config->OrePrefabs[static_cast<std::size_t>(kind)].Get()
                                 : nullptr;
         if (!prefab)
-            engine::Log::Error(Object().Name() + ": the saved " + what + " name no ore kind '" +
+            engine::Log::Error(Object().Name() + ": the saved " + what + " names no ore kind '" +
                                std::string(1, c) + "'; skipped");
         return prefab;
     };
@@ -340,7 +340,7 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
 
     _oresString.clear();
     for (const char c : oreString)
-        if (const Ore* prefab = prefabOf(c, "ores")) {
+        if (const Ore* prefab = prefabOf(c, "ore string")) {
             Ore* ore = scene->Instantiate(*prefab, oreStack);
             AddOreSilent(ore);
             _oresString.push_back(OreCharacter(ore->Type));
@@ -348,7 +348,7 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
 
     _diamondsString.clear();
     for (const char c : diamondString)
-        if (const Ore* prefab = prefabOf(c, "gems")) {
+        if (const Ore* prefab = prefabOf(c, "gem string")) {
             Ore* diamond = scene->Instantiate(*prefab, oreStack);
             AddDiamondSilent(diamond);
             _diamondsString.push_back(OreCharacter(diamond->Type));
