@@ -2,6 +2,10 @@
 
 #include "engine/Reflection.h"
 #include "presentation/CameraController.h"
+#include "presentation/ConfettiBehaviour.h"
+#include "presentation/TutorialArrow.h"
+#include "presentation/TutorialController.h"
+#include "presentation/TutorialStage.h"
 #include "presentation/UIController.h"
 
 namespace Vantrel::Quarrow {
@@ -9,6 +13,29 @@ namespace Vantrel::Quarrow {
 void RegisterPresentationTypes() {
     engine::TypeRegistry::Register<Kestrum::UIController>("UIController");
     engine::TypeRegistry::Register<CameraController>("CameraController");
+    engine::EnumRegistry::Register<TutorialStage>({{"AcademyActivate", 0},
+                                                   {"WorkerPickup", 1},
+                                                   {"AcademyDrop", 2},
+                                                   {"MineActivate", 3},
+                                                   {"AcademyPickup", 4},
+                                                   {"MineDrop", 5},
+                                                   {"MineDropComplete", 6},
+                                                   {"MineCollect", 7},
+                                                   {"Sell", 8},
+                                                   {"UpgradeMine", 9},
+                                                   {"UpgradeFinished", 10},
+                                                   {"RefineryActivate1", 11},
+                                                   {"RefineryOreCollect", 12},
+                                                   {"RefineryOreDeposit", 13},
+                                                   {"RefineryOrePickup", 14},
+                                                   {"RefineryOreSell", 15},
+                                                   {"RefineryComplete1", 16},
+                                                   {"RefineryActivate2", 17},
+                                                   {"WorkerPickup2", 18},
+                                                   {"Complete", 19}});
+    engine::TypeRegistry::Register<TutorialArrow>("TutorialArrow");
+    engine::TypeRegistry::Register<TutorialController>("TutorialController");
+    engine::TypeRegistry::Register<ConfettiBehaviour>("ConfettiBehaviour");
 }
 
 } // namespace Vantrel::Quarrow
