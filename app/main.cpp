@@ -4,6 +4,7 @@
 #include "core/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/data/AssetDatabase.h"
+#include "level/LevelCheck.h"
 
 #include <CLI/CLI.hpp>
 

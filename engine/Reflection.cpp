@@ -54,6 +54,11 @@ const FieldInfo* TypeInfo::FindField(const std::string& field) const {
     return nullptr;
 }
 
+nlohmann::json TypeInfo::Read(const Object& object, const std::string& field) const {
+    const FieldInfo* f = FindField(field);
+    return f && f->write ? f->write(object) : nlohmann::json(nullptr);
+}
+
 const std::function<void(Object&)>* TypeInfo::FindMethod(const std::string& method) const {
     for (const TypeInfo* t = this; t; t = t->base) {
         auto it = t->methods.find(method);

@@ -176,6 +176,35 @@ template <class M> struct FieldCodec {
 
     static void ReadMaterial(Material& out, const nlohmann::json& v, FieldReader& r);
 
+    // The value as data would write it (references as the referred object's name), for checks and dumps.
+    static nlohmann::json Write(const M& v) {
+        if constexpr (std::is_same_v<M, bool> || std::is_integral_v<M> || std::is_floating_point_v<M> ||
+                      std::is_same_v<M, std::string>) {
+            return v;
+        } else if constexpr (std::is_enum_v<M>) {
+            return EnumRegistry::Name(v);
+        } else if constexpr (std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||
+                             std::is_same_v<M, glm::vec4>) {
+            nlohmann::json a = nlohmann::json::array();
+            for (int i = 0; i < M::length(); ++i)
+                a.push_back(v[i]);
+            return a;
+        } else if constexpr (std::is_same_v<M, Material>) {
+            return nlohmann::json{{"name", v.name}, {"texture", v.texture}};
+        } else if constexpr (IsRef<M>::value) {
+            const Object* o = v.Get();
+            return o ? nlohmann::json(o->PrintName()) : nlohmann::json(nullptr);
+        } else if constexpr (IsVector<M>::value) {
+            using E = typename IsVector<M>::Element;
+            nlohmann::json a = nlohmann::json::array();
+            for (const auto& e : v)
+                a.push_back(FieldCodec<E>::Write(e));
+            return a;
+        } else {
+            return nullptr;
+        }
+    }
+
     // Calls fn(index, object) for every object the field refers to (index within a list, else 0).
     static void VisitRefs(const M& value, const std::function<void(std::size_t, const Object*)>& fn) {
         if constexpr (IsRef<M>::value) {
@@ -202,6 +231,7 @@ struct FieldInfo {
     // Visits the objects the field refers to, for tools that draw or check data (null entries included).
     std::function<void(const Object&, const std::function<void(std::size_t, const Object*)>&)> visitRefs;
     bool isList = false;
+    std::function<nlohmann::json(const Object&)> write;
 };
 
 // What the engine knows of a class: its name in data files, its base, how to create one, its fields and
@@ -218,6 +248,8 @@ public:
     unsigned char unusedSteps = 0;
 
     const FieldInfo* FindField(const std::string& field) const;
+    // A field's value as data would write it; null when there is no such field.
+    nlohmann::json Read(const Object& object, const std::string& field) const;
     const std::function<void(Object&)>* FindMethod(const std::string& method) const;
     // Copies every field that data can set, base class first.
     void CopyFields(const Object& src, Object& dst, const CloneMap& map) const;
@@ -241,6 +273,9 @@ public:
             FieldCodec<M>::VisitRefs(static_cast<const T&>(o).*member, fn);
         };
         f.isList = IsVector<M>::value;
+        f.write = [member](const Object& o) {
+            return FieldCodec<M>::Write(static_cast<const T&>(o).*member);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -355,7 +355,8 @@ Object* AssetDatabase::Resolve(const std::string& path, const std::string& fromF
     if (auto it = templates_.find(path); it != templates_.end()) return it->second.root.get();
     if (auto it = assets_.find(path); it != assets_.end()) return it->second.get();
     if (failed_.count(path)) {
-        AddError({fromFile, pointer, "\"" + path + "\" could not be loaded"});
+        // Its own errors were reported when it failed; a reference from another file adds where it is used.
+        if (!fromFile.empty()) AddError({fromFile, pointer, "\"" + path + "\" could not be loaded"});
         return nullptr;
     }
     if (loading_.count(path)) {

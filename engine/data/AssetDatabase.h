@@ -53,6 +53,20 @@ public:
     // The scene list (data/scenes.json), boot scene first.
     std::vector<std::string> SceneList();
 
+    // Everything loaded so far, by path (for the data check).
+    std::vector<std::pair<std::string, Asset*>> Assets() const {
+        std::vector<std::pair<std::string, Asset*>> out;
+        for (const auto& [path, a] : assets_)
+            out.emplace_back(path, a.get());
+        return out;
+    }
+    std::vector<std::pair<std::string, GameObject*>> Templates() const {
+        std::vector<std::pair<std::string, GameObject*>> out;
+        for (const auto& [path, t] : templates_)
+            out.emplace_back(path, t.root.get());
+        return out;
+    }
+
     const std::vector<LoadError>& Errors() const { return errors_; }
     void ClearErrors() { errors_.clear(); }
     void AddError(LoadError e) { errors_.push_back(std::move(e)); }

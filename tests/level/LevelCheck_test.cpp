@@ -1,0 +1,88 @@
+#include "core/GameTypes.h"
+#include "engine/EngineTypes.h"
+#include "engine/data/AssetDatabase.h"
+#include "level/LevelCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class LevelCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RegisterEngineTypes();
+        Vantrel::Quarrow::RegisterGameTypes();
+        dir = std::filesystem::temp_directory_path() / ("quarrow-check-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "levels");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::vector<std::string> Check(const std::string& level) {
+        std::ofstream(dir / "levels/l.json") << level;
+        engine::AssetDatabase db(dir.string());
+        EXPECT_NE(db.Template("levels/l.json"), nullptr);
+        for (const auto& e : db.Errors())
+            ADD_FAILURE() << e.Format();
+        std::vector<std::string> out;
+        for (const auto& e : Kestrum::CheckLevels(db))
+            out.push_back(e.Format());
+        return out;
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& part) {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(LevelCheckTest, RulesThatWouldStallPlay) {
+    struct Case {
+        const char* level;
+        const char* expected; // empty: no error
+    };
+    const Case cases[] = {
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "m", "components": [{"type": "WaypointManager"}], "children": [{"id": "w", "components": [{"type": "Waypoint"}]}]}]}})",
+         ""},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "lost", "name": "Lost", "position": [5, 0, 5], "components": [{"type": "Waypoint"}]}]}})",
+         "levels/l.json: /root/children/0: Lost: waypoint not covered by any waypoint manager"},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "m", "components": [{"type": "WaypointManager"}], "children": [
+              {"id": "off", "name": "Hidden", "active": false, "children": [{"id": "w", "name": "Inside", "components": [{"type": "Waypoint"}]}]}]}]}})",
+         "Inside: waypoint not covered by any waypoint manager"},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "pad", "name": "Pad", "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]}]}})",
+         "Pad: a trigger volume covers the level's origin"},
+    };
+    for (const Case& c : cases) {
+        const auto errors = Check(c.level);
+        if (std::string(c.expected).empty())
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        else
+            EXPECT_TRUE(Has(errors, c.expected)) << c.level << "\nwanted: " << c.expected;
+    }
+}
+
+TEST_F(LevelCheckTest, TuningRecordRules) {
+    std::filesystem::create_directories(dir / "tuning");
+    std::ofstream(dir / "tuning/t.json")
+        << R"({"asset": "GameConfig", "fields": {"PlayerWorkerCapacity": 8, "CrowdMaxActors": 4}})";
+    engine::AssetDatabase db(dir.string());
+    ASSERT_NE(db.Resolve("tuning/t.json"), nullptr);
+    std::vector<std::string> lines;
+    for (const auto& e : Kestrum::CheckLevels(db))
+        lines.push_back(e.Format());
+    EXPECT_TRUE(Has(lines, "tuning/t.json: /fields/OrePrefabs: expected 11 ore templates"));
+    EXPECT_TRUE(Has(lines, "tuning/t.json: /fields/_workerMaterials: expected 3 worker materials"));
+    EXPECT_TRUE(Has(lines, "tuning/t.json: /fields/PlayerUpgradeDuration: must be above 0"));
+    EXPECT_TRUE(Has(lines, "tuning/t.json: /fields/CrowdMaxActors: must be at least PlayerWorkerCapacity"));
+    EXPECT_FALSE(Has(lines, "/fields/PlayerWorkerCapacity"));
+}
