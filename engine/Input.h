@@ -15,6 +15,14 @@ public:
     static bool PointerHeld() { return held_; }
     static glm::vec2 PointerPosition() { return position_; }
     static bool KeyHeld(Key k) { return keys_[static_cast<int>(k)]; }
+    // The arrows and WASD as a stick: x to the right, y up, each -1, 0 or 1 before a diagonal is brought
+    // to length 1. Opposite keys cancel; an arrow and its letter count once.
+    static glm::vec2 KeyAxis() {
+        const auto held = [](Key a, Key b) { return KeyHeld(a) || KeyHeld(b) ? 1.0f : 0.0f; };
+        const glm::vec2 axis(held(Key::Right, Key::D) - held(Key::Left, Key::A),
+                             held(Key::Up, Key::W) - held(Key::Down, Key::S));
+        return axis.x != 0.0f && axis.y != 0.0f ? axis * 0.70710678f : axis;
+    }
 
     // Written by the platform or a driver once per frame, before the frame runs. A press and a release
     // within one frame are both seen: down and up are both set and held is false.

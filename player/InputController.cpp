@@ -37,6 +37,9 @@ void InputController::Update() {
         _lastInput += dir * std::max(d - radius, 0.0f);
         _joystick = (glm::vec2(pointer) - glm::vec2(_lastInput)) / radius;
         Moved.Raise(pointer, glm::vec3(_joystick, 0.0f));
+    } else {
+        // Addition for desktop players: the arrows and WASD steer while no pointer is held.
+        _joystick = engine::Input::KeyAxis();
     }
 }
 

@@ -20,6 +20,9 @@ public:
 
     // The current deflection, x to the screen's right and y up: zero, or of length from the dead zone to 1.
     static glm::vec2 Joystick() { return _joystick; }
+    // Addition, read by the on-screen joystick: the stick's centre (pixels) and its radius.
+    glm::vec3 LastInput() const { return _lastInput; }
+    float JoystickSize() const { return _joystickSize; }
 
     void Awake() override;
     void Update() override;

@@ -9,6 +9,14 @@
 
 namespace engine {
 
+void Animator::LateUpdate() {
+    const float dt = Time::DeltaTime();
+    Advance(dt);
+    const PoseWeights target{GetBool("Running") ? 1.0f : 0.0f, GetBool("Sitting") ? 1.0f : 0.0f,
+                             GetBool("Mining") ? 1.0f : 0.0f, GetBool("Carrying") ? 1.0f : 0.0f};
+    weights_ = EaseWeights(weights_, target, dt * Speed);
+}
+
 void ParticleSystem::Awake() {
     if (PlayOnAwake) Play();
 }

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Reflection.h"
+#include "engine/render/HumanoidPose.h"
 
 #include <map>
 #include <string>
@@ -53,6 +54,10 @@ public:
     // Advanced by the engine each frame at the playback speed; poses read it.
     float Phase() const { return phase_; }
     void Advance(float dt) { phase_ += dt * Speed; }
+    // How far the pose has eased towards the parameters (see HumanoidPose.h).
+    const PoseWeights& Weights() const { return weights_; }
+    // Advances the phase and the weights by the frame time at the playback speed.
+    void LateUpdate() override;
 
     static void Reflect(TypeBuilder<Animator>& t) {
         t.Field("Speed", &Animator::Speed).Field("Rig", &Animator::Rig);
@@ -62,6 +67,7 @@ private:
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     float phase_ = 0.0f;
+    PoseWeights weights_;
 };
 
 // Small coloured pieces thrown out of the object's place.
@@ -77,6 +83,9 @@ public:
     float Gravity = 4.0f;
     bool Loop = false;
     bool PlayOnAwake = false;
+    // How pieces are drawn: "Cube", "Confetti" (tumbling paper that fades out; a bright mix of colours
+    // when Colors is empty) or "Drop" (a drop stretched along its flight that fades out).
+    std::string Shape = "Cube";
 
     struct Particle {
         glm::vec3 position;
@@ -104,7 +113,8 @@ public:
             .Field("Size", &ParticleSystem::Size)
             .Field("Gravity", &ParticleSystem::Gravity)
             .Field("Loop", &ParticleSystem::Loop)
-            .Field("PlayOnAwake", &ParticleSystem::PlayOnAwake);
+            .Field("PlayOnAwake", &ParticleSystem::PlayOnAwake)
+            .Field("Shape", &ParticleSystem::Shape);
     }
 
 private:

@@ -5,8 +5,13 @@
 #include "engine/components/Cameras.h"
 #include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
+#include "engine/render/HumanoidPose.h"
+#include "engine/render/ViewFrustum.h"
+
+#include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -71,6 +76,190 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
         AddOverlay(*o.Child(i), out, scale);
 }
 
+// What a part of a posed model inherits from the model above it.
+struct PoseScope {
+    const HumanoidPose* pose = nullptr; // none: not inside a posed model
+    bool inTool = false;                // part names are not looked for inside the tool
+    bool inArmR = false;                // a tool held by the right arm swings with it
+};
+
+glm::mat4 LocalMatrix(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+    glm::mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(position, 1.0f);
+    return m;
+}
+
+// A stable number in [0, 1) per particle: sideways speed never changes in flight.
+float ParticleSeed(const ParticleSystem::Particle& p) {
+    const float h = std::sin(p.velocity.x * 12.9898f + p.velocity.z * 78.233f) * 43758.5453f;
+    return h - std::floor(h);
+}
+
+constexpr glm::vec4 kConfettiColors[] = {{0.98f, 0.29f, 0.33f, 1.0f}, {1.0f, 0.8f, 0.18f, 1.0f},
+                                         {0.26f, 0.8f, 0.45f, 1.0f},  {0.25f, 0.6f, 1.0f, 1.0f},
+                                         {0.75f, 0.42f, 0.98f, 1.0f}, {1.0f, 0.55f, 0.2f, 1.0f}};
+
+void AddParticles(const ParticleSystem& system, RenderList& out) {
+    const bool confetti = system.Shape == "Confetti";
+    const bool drop = system.Shape == "Drop";
+    const float lifetime = std::max(system.Lifetime, 1e-4f);
+    for (const auto& particle : system.Particles()) {
+        if (!confetti && !drop) {
+            ParticleDraw d;
+            d.position = particle.position;
+            d.size = system.Size;
+            d.color = particle.color;
+            d.shape = ParticleShape::Cube;
+            out.particles.push_back(d);
+            continue;
+        }
+        // Pieces fade out over the last quarter of their life.
+        const float life = particle.age / lifetime;
+        const float fade = std::clamp((1.0f - life) / 0.25f, 0.0f, 1.0f);
+        const float seed = ParticleSeed(particle);
+        MeshDraw d;
+        glm::vec3 position = particle.position;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale(system.Size);
+        d.color = particle.color;
+        if (confetti) {
+            if (system.Colors.empty())
+                d.color = kConfettiColors[static_cast<std::size_t>(seed * 6.0f) % std::size(kConfettiColors)];
+            // Paper tumbles about a tilted axis of its own and flutters from side to side as it falls.
+            const glm::vec3 axis =
+                glm::normalize(glm::vec3(std::cos(seed * 40.0f), 0.6f + seed, std::sin(seed * 40.0f)));
+            rotation = glm::angleAxis(particle.age * (7.0f + 6.0f * seed) + seed * 6.28f, axis);
+            position.x += std::sin(particle.age * 5.0f + seed * 20.0f) * system.Size * 0.8f;
+            scale = glm::vec3(system.Size, system.Size * 0.08f, system.Size * 0.6f);
+            d.mesh = PrimitiveMesh::Cube;
+        } else {
+            // A drop points along its flight.
+            const float speed = glm::length(particle.velocity);
+            if (speed > 1e-4f) {
+                const glm::vec3 along = particle.velocity / speed;
+                const glm::vec3 up(0.0f, 1.0f, 0.0f);
+                const float c = glm::dot(up, along);
+                rotation = c < -0.9999f ? glm::angleAxis(3.14159265f, glm::vec3(1.0f, 0.0f, 0.0f))
+                                        : glm::rotation(up, along);
+            }
+            scale = glm::vec3(system.Size * 0.6f, system.Size, system.Size * 0.6f);
+            d.mesh = PrimitiveMesh::Sphere;
+        }
+        d.color.w *= fade;
+        if (d.color.w <= 0.0f) continue;
+        d.model = LocalMatrix(position, rotation, scale);
+        out.meshes.push_back(d);
+    }
+}
+
+class SceneWalk {
+public:
+    SceneWalk(RenderList& out, const ViewFrustum& frustum, float labelScale)
+        : out_(out), frustum_(frustum), labelScale_(labelScale) {}
+
+    void Visit(const GameObject& o, const glm::mat4& parentWorld, PoseScope scope) {
+        if (!o.ActiveInHierarchy() || o.Destroying()) return;
+
+        const MeshRenderer* renderer = nullptr;
+        const Animator* animator = nullptr;
+        const TextLabel* label = nullptr;
+        for (const auto& c : o.Components()) {
+            if (c->Destroyed()) continue;
+            const Component* component = c.get();
+            if (auto* r = dynamic_cast<const MeshRenderer*>(component)) {
+                if (!renderer && r->Enabled()) renderer = r;
+            } else if (auto* a = dynamic_cast<const Animator*>(component)) {
+                if (!animator && a->Enabled()) animator = a;
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(component)) {
+                if (l->Enabled()) AddLine(*l);
+            } else if (auto* p = dynamic_cast<const ParticleSystem*>(component)) {
+                AddParticles(*p, out_);
+            } else if (auto* t = dynamic_cast<const TextLabel*>(component)) {
+                if (!label && t->Enabled()) label = t;
+            } else if (auto* canvas = dynamic_cast<const Canvas*>(component)) {
+                canvases_.push_back(canvas);
+            }
+        }
+
+        PartOffset offset;
+        if (scope.pose && !scope.inTool) {
+            const HumanoidPart part = PartOf(o.Name(), o.Tag());
+            if (part != HumanoidPart::Count && !(part == HumanoidPart::Tool && scope.inArmR))
+                offset = (*scope.pose)[part];
+            if (part == HumanoidPart::Tool) scope.inTool = true;
+            if (part == HumanoidPart::ArmR) scope.inArmR = true;
+        }
+        HumanoidPose pose;
+        if (animator && animator->Rig == "Humanoid") {
+            pose = ComputeHumanoidPose(
+                animator->Weights(),
+                animator->Phase() * kStrideCyclesPerSecond + animator->GetFloat("WalkingOffset"),
+                animator->Phase() * kSwingCyclesPerSecond + animator->GetFloat("MiningOffset"));
+            offset = pose[HumanoidPart::Root];
+            scope = PoseScope{&pose, false, false};
+        }
+
+        const glm::mat4 world =
+            parentWorld * LocalMatrix(o.LocalPosition() + offset.position,
+                                      o.LocalRotation() * offset.rotation, o.LocalScale());
+        if (renderer) AddMesh(*renderer, world);
+        if (label) AddLabel(*label, world);
+        for (const auto& child : o.Children())
+            Visit(*child, world, scope);
+    }
+
+    std::vector<const Canvas*>& Canvases() { return canvases_; }
+
+private:
+    void AddMesh(const MeshRenderer& r, const glm::mat4& world) {
+        if (!frustum_.Sees(glm::vec3(world[3]), PrimitiveBoundingRadius(world))) return;
+        MeshDraw d;
+        d.mesh = MeshOf(r.Mesh);
+        d.model = world;
+        const Material& m = r.Materials.empty()      ? Material{}
+                            : r.Materials.size() > 1 ? r.Materials[1]
+                                                     : r.Materials[0];
+        d.color = m.color;
+        d.unlit = m.emissive;
+        d.pattern = PatternOf(m.texture);
+        d.textureOffset = m.textureOffset;
+        d.fill = r.Fill;
+        out_.meshes.push_back(d);
+    }
+
+    void AddLine(const LineRenderer& l) {
+        if (l.Positions.size() < 2) return;
+        LineDraw d;
+        d.from = l.Positions[0];
+        d.to = l.Positions[1];
+        d.width = l.Width;
+        d.color = l.LineMaterial.color;
+        d.pattern = PatternOf(l.LineMaterial.texture);
+        d.textureOffset = l.LineMaterial.textureOffset;
+        out_.lines.push_back(d);
+    }
+
+    void AddLabel(const TextLabel& t, const glm::mat4& world) {
+        if (t.Text.empty()) return;
+        WorldLabel w;
+        w.position = glm::vec3(world[3]);
+        w.text = t.Text;
+        w.pixelSize = t.Size * labelScale_;
+        w.color = t.Color;
+        w.outlineColor = t.OutlineColor;
+        w.outlineWidth = t.OutlineWidth * labelScale_;
+        out_.labels.push_back(w);
+    }
+
+    RenderList& out_;
+    const ViewFrustum& frustum_;
+    float labelScale_;
+    std::vector<const Canvas*> canvases_;
+};
+
 } // namespace
 
 void BuildRenderList(Scene& scene, RenderList& out) {
@@ -80,6 +269,7 @@ void BuildRenderList(Scene& scene, RenderList& out) {
     out.labels.clear();
     out.overlay.clear();
 
+    out.camera = RenderCamera{};
     if (Camera* cam = Camera::Main()) {
         out.camera.position = cam->Owner()->Position();
         out.camera.rotation = cam->Owner()->Rotation();
@@ -93,58 +283,17 @@ void BuildRenderList(Scene& scene, RenderList& out) {
         out.sky.bottom = glm::mix(sky.color, glm::vec4(1.0f), 0.55f);
     }
 
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->IsActiveAndEnabled()) continue;
-        MeshDraw d;
-        d.mesh = MeshOf(r->Mesh);
-        d.model = r->Owner()->LocalToWorld();
-        const Material& m = r->Materials.empty()      ? Material{}
-                            : r->Materials.size() > 1 ? r->Materials[1]
-                                                      : r->Materials[0];
-        d.color = m.color;
-        d.unlit = m.emissive;
-        d.pattern = PatternOf(m.texture);
-        d.textureOffset = m.textureOffset;
-        d.fill = r->Fill;
-        out.meshes.push_back(d);
-    }
-    for (LineRenderer* l : scene.FindObjectsOfType<LineRenderer>()) {
-        if (!l->IsActiveAndEnabled() || l->Positions.size() < 2) continue;
-        LineDraw d;
-        d.from = l->Positions[0];
-        d.to = l->Positions[1];
-        d.width = l->Width;
-        d.color = l->LineMaterial.color;
-        d.pattern = PatternOf(l->LineMaterial.texture);
-        d.textureOffset = l->LineMaterial.textureOffset;
-        out.lines.push_back(d);
-    }
-    for (ParticleSystem* p : scene.FindObjectsOfType<ParticleSystem>()) {
-        for (const auto& particle : p->Particles()) {
-            ParticleDraw d;
-            d.position = particle.position;
-            d.size = p->Size;
-            d.color = particle.color;
-            d.shape = ParticleShape::Cube;
-            out.particles.push_back(d);
-        }
-    }
-    const float labelScale = static_cast<float>(Screen::Height()) / 960.0f;
-    for (TextLabel* t : scene.FindObjectsOfType<TextLabel>()) {
-        if (!t->IsActiveAndEnabled() || t->Text.empty()) continue;
-        WorldLabel w;
-        w.position = t->Owner()->Position();
-        w.text = t->Text;
-        w.pixelSize = t->Size * labelScale;
-        w.color = t->Color;
-        w.outlineColor = t->OutlineColor;
-        w.outlineWidth = t->OutlineWidth * labelScale;
-        out.labels.push_back(w);
-    }
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    const float width = static_cast<float>(std::max(Screen::Width(), 1));
+    const float height = static_cast<float>(std::max(Screen::Height(), 1));
+    const ViewFrustum frustum(out.camera, width / height);
+    SceneWalk walk(out, frustum, height / 960.0f);
+    for (const auto& root : scene.Roots())
+        walk.Visit(*root, glm::mat4(1.0f), PoseScope{});
+
+    std::vector<const Canvas*>& canvases = walk.Canvases();
     std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->SortOrder < b->SortOrder; });
-    for (Canvas* c : canvases)
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    for (const Canvas* c : canvases)
         AddOverlay(*c->Owner(), out, c->ScaleFactor());
 }
 
