@@ -18,6 +18,7 @@
 #include "navigation/Waypoint.h"
 #include "navigation/WaypointManager.h"
 #include "navigation/Worker.h"
+#include "player/PlayerBehaviour.h"
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,12 @@ protected:
         config->PlayerWorkerCapacity = 10;
         config->WorkerWaypointMoveSpeed = 4.0f;
         config->WorkerWaypointTurnSpeed = 1000.0f;
+        for (const glm::vec4 colour : {glm::vec4(0.5f, 0.5f, 0.5f, 1), glm::vec4(0.6f, 0.3f, 0.2f, 1),
+                                       glm::vec4(1.0f, 0.8f, 0.1f, 1)}) {
+            engine::Material grade;
+            grade.color = colour;
+            config->_workerMaterials.push_back(grade);
+        }
         db = std::make_unique<engine::AssetDatabase>(QUARROW_DATA_DIR);
         config->WorkerPrefab.Reset(db->Template("templates/worker.json")->GetComponent<Worker>());
         game = AddGameManager({});
@@ -90,6 +97,11 @@ protected:
         body->AddComponent<engine::BoxCollider>()->Size = {0.5f, 1.0f, 0.5f};
         body->AddComponent<engine::Rigidbody>();
         return body;
+    }
+
+    // The player's carrying component on such a body, without a crowd: handed workers stay where they are.
+    PlayerBehaviour* MakePlayer(glm::vec3 position = {100, 0, 100}) {
+        return MakePlayerBody(position)->AddComponent<PlayerBehaviour>();
     }
 
     engine::GameObject* Child(const std::string& name, engine::GameObject* parent, glm::vec3 local = {}) {
