@@ -9,6 +9,7 @@
 #include "navigation/NavigationTypes.h"
 #include "player/PlayerTypes.h"
 #include "presentation/PresentationTypes.h"
+#include "runner/RunnerTypes.h"
 
 namespace Vantrel::Quarrow {
 
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterUpgradePanelTypes();
     RegisterPlayerTypes();
     RegisterPresentationTypes();
+    RegisterRunnerTypes();
 }
 
 } // namespace Vantrel::Quarrow
