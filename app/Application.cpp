@@ -1,11 +1,16 @@
 #include "app/Application.h"
 
+#include "app/Autoplay.h"
+#include "level/StateDump.h"
+
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/components/Ui.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/render/SceneRenderer.h"
@@ -18,6 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/resource.h>
 
 #ifndef QUARROW_DATA_DIR
 #define QUARROW_DATA_DIR "data"
@@ -28,6 +37,7 @@ namespace quarrow {
 Application::Application(Options options) : options_(std::move(options)) {}
 
 Application::~Application() {
+    engine::Audio::SetOutput(nullptr);
     scene_.reset();
     window_.reset();
 }
@@ -90,25 +100,38 @@ bool Application::LoadScene(int index) {
     return true;
 }
 
+void Application::Poll() {
+    engine::PlatformInput in;
+    window_->PollEvents(in);
+    engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held, in.pointer.position);
+    engine::Input::SetKey(engine::Key::Left, in.keys.left);
+    engine::Input::SetKey(engine::Key::Right, in.keys.right);
+    engine::Input::SetKey(engine::Key::Up, in.keys.up);
+    engine::Input::SetKey(engine::Key::Down, in.keys.down);
+    engine::Input::SetKey(engine::Key::W, in.keys.w);
+    engine::Input::SetKey(engine::Key::A, in.keys.a);
+    engine::Input::SetKey(engine::Key::S, in.keys.s);
+    engine::Input::SetKey(engine::Key::D, in.keys.d);
+    if (in.drawableSize.x > 0) engine::Screen::Set(in.drawableSize.x, in.drawableSize.y, in.pixelDensity);
+    if (in.quitRequested) quit_ = true;
+    // Both in one poll: the window went away and came back.
+    if (in.focusLost) SetPaused(true);
+    if (in.focusGained) SetPaused(false);
+}
+
+void Application::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    scene_->Pause(paused);
+    engine::Audio::SetPaused(paused);
+}
+
 void Application::Frame(float dt) {
-    if (window_) {
-        engine::PlatformInput in;
-        window_->PollEvents(in);
-        engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held,
-                                  in.pointer.position);
-        engine::Input::SetKey(engine::Key::Left, in.keys.left);
-        engine::Input::SetKey(engine::Key::Right, in.keys.right);
-        engine::Input::SetKey(engine::Key::Up, in.keys.up);
-        engine::Input::SetKey(engine::Key::Down, in.keys.down);
-        engine::Input::SetKey(engine::Key::W, in.keys.w);
-        engine::Input::SetKey(engine::Key::A, in.keys.a);
-        engine::Input::SetKey(engine::Key::S, in.keys.s);
-        engine::Input::SetKey(engine::Key::D, in.keys.d);
-        if (in.drawableSize.x > 0) engine::Screen::Set(in.drawableSize.x, in.drawableSize.y, in.pixelDensity);
-        if (in.quitRequested) quit_ = true;
-        if (in.focusLost) scene_->Pause(true);
-        if (in.focusGained) scene_->Pause(false);
-    }
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double>(b - a).count();
+    };
+    const auto start = Clock::now();
     if (engine::Input::PointerDown())
         if (engine::UiButton* b = engine::ButtonAt(engine::Input::PointerPosition())) b->Click();
     scene_->Frame(dt);
@@ -117,12 +140,41 @@ void Application::Frame(float dt) {
         pendingScene_ = -1;
         if (!LoadScene(next)) quit_ = true;
     }
+    const auto updated = Clock::now();
     if (window_) {
         engine::RenderList list;
         engine::BuildRenderList(*scene_, list);
+        const auto built = Clock::now();
         window_->Render(list);
+        if (options_.stats) {
+            updateTimes_.Add(seconds(start, updated));
+            listTimes_.Add(seconds(updated, built));
+            drawTimes_.Add(seconds(built, Clock::now()));
+        }
     }
     engine::Settings::Store().Commit();
+}
+
+void Application::OpenAudio() {
+    if (options_.mute) return;
+    std::string error;
+    auto output = engine::SdlAudioOutput::Open(&error);
+    if (!output) {
+        engine::Log::Info("no sound: " + error);
+        return;
+    }
+    engine::Log::Info(output->Description());
+    engine::Audio::SetOutput(std::move(output));
+}
+
+void Application::PrintStats() const {
+    std::printf("%s\n", engine::FrameStats::Format("frame", frameTimes_.Summarize()).c_str());
+    std::printf("%s\n", engine::FrameStats::Format("  update", updateTimes_.Summarize()).c_str());
+    std::printf("%s\n", engine::FrameStats::Format("  render list", listTimes_.Summarize()).c_str());
+    std::printf("%s\n", engine::FrameStats::Format("  draw and show", drawTimes_.Summarize()).c_str());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 int Application::Run() {
@@ -158,6 +210,9 @@ int Application::Run() {
 
     if (!options_.headless) {
         engine::WindowOptions wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.vsync = options_.vsync;
         std::string error;
         window_ = engine::GlWindow::Create(wo, &error);
         if (!window_) {
@@ -170,30 +225,49 @@ int Application::Run() {
         engine::Log::Info(window_->Description());
         const auto size = window_->DrawableSize();
         engine::Screen::Set(size.x, size.y);
+        OpenAudio();
     } else {
         engine::Screen::Set(540, 960);
     }
     engine::SceneList::SetHandler([this](int index) { pendingScene_ = index; });
     if (!LoadScene(start)) return 2;
+    if (options_.autoplay)
+        autoplay_ =
+            std::make_unique<Autoplay>(Autoplay::Options{options_.until, options_.seconds, options_.report});
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frame = 0;
     while (!quit_ && (options_.frames <= 0 || frame < options_.frames)) {
-        float dt = options_.dt;
-        if (window_ && options_.frames <= 0) {
-            const auto now = Clock::now();
-            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0001f, 0.1f);
-            last = now;
+        if (window_) Poll();
+        if (quit_) break;
+        if (paused_) {
+            // Nothing advances; the first frame after the pause does not count the time away.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            last = Clock::now();
+            continue;
         }
+        const auto now = Clock::now();
+        const float elapsed = std::chrono::duration<float>(now - last).count();
+        last = now;
+        float dt = options_.dt;
+        if (window_ && options_.frames <= 0) dt = std::clamp(elapsed, 0.0001f, 0.1f);
+        if (window_ && options_.stats && frame > 0) frameTimes_.Add(elapsed);
         Frame(dt);
         ++frame;
+        if (autoplay_ && autoplay_->AfterFrame()) break;
     }
     if (window_ && !options_.screenshot.empty()) {
         if (!window_->SaveScreenshot(options_.screenshot)) {
             std::fprintf(stderr, "quarrow: cannot write %s\n", options_.screenshot.c_str());
             return 1;
         }
+    }
+    if (autoplay_) autoplay_->Finish();
+    if (!options_.dump.empty()) {
+        std::ofstream out(options_.dump);
+        out << Kestrum::DumpState().dump(2) << "\n";
+        if (!out) std::fprintf(stderr, "quarrow: cannot write %s\n", options_.dump.c_str());
     }
     const std::size_t objects = scene_ ? scene_->ObjectCount() : 0;
     const std::string sceneName = scene_ ? scene_->Name() : std::string();
@@ -204,6 +278,8 @@ int Application::Run() {
         std::printf("quarrow: %d frames, %.2f s of game time, scene %s, %zu objects, %d errors logged\n",
                     frame, engine::Time::Now(), sceneName.c_str(), objects, engine::Log::CountErrors());
     engine::Settings::SetStore(nullptr);
+    engine::Audio::SetOutput(nullptr);
+    if (window_ && options_.stats) PrintStats();
     return 0;
 }
 

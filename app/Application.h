@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Options.h"
+#include "engine/services/FrameStats.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ namespace quarrow {
 
 // Runs the game: opens the store, loads the scene list, runs frames headless at a fixed frame time or in
 // a window, and commits the store once per frame.
+class Autoplay;
+
 class Application {
 public:
     explicit Application(Options options);
@@ -29,17 +32,29 @@ public:
 private:
     bool OpenStore();
     bool LoadScene(int index);
+    // Reads the window's input; the game pauses while the window is out of focus.
+    void Poll();
+    void SetPaused(bool paused);
     void Frame(float dt);
+    void OpenAudio();
+    void PrintStats() const;
     int FindScene(const std::string& name) const;
 
     Options options_;
     std::unique_ptr<engine::AssetDatabase> db_;
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<engine::GlWindow> window_;
+    std::unique_ptr<Autoplay> autoplay_;
     std::vector<std::string> scenes_;
     int pendingScene_ = -1;
     int activeScene_ = -1;
     bool quit_ = false;
+    bool paused_ = false;
+    // Windowed runs with --stats: the whole frame and its parts.
+    engine::FrameStats frameTimes_;
+    engine::FrameStats updateTimes_;
+    engine::FrameStats listTimes_;
+    engine::FrameStats drawTimes_;
 };
 
 } // namespace quarrow

@@ -18,6 +18,15 @@ struct Options {
     std::string scene; // empty: the first scene of the list
     std::uint64_t seed = 1;
     bool mute = false;
+    bool autoplay = false;
+    std::string until;    // autoplay: "complete" or "tier:N"
+    double seconds = 0.0; // autoplay: game seconds to play
+    std::string report;   // autoplay: SVG plot
+    std::string dump;     // the game's state as JSON at exit
+    bool stats = false;   // print frame times and peak memory at exit
+    int width = 540;      // the window, in window units
+    int height = 960;
+    bool vsync = true;
 };
 
 } // namespace quarrow

@@ -48,6 +48,15 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
     app.add_option("--scene", o.scene, "Start in this scene of the scene list (boot, game, runner, demo)");
     app.add_flag("--mute", o.mute, "No sound");
+    app.add_flag("--autoplay", o.autoplay, "Play by itself through the pointer, following the tutorial");
+    app.add_option("--until", o.until, "Autoplay until: complete, or tier:N");
+    app.add_option("--seconds", o.seconds, "Autoplay this many seconds of game time");
+    app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
+    app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
+    app.add_flag("--stats", o.stats, "Print frame times (median, 99th percentile) and peak memory at exit");
+    app.add_option("--width", o.width, "Window width, in window units")->check(CLI::Range(64, 8192));
+    app.add_option("--height", o.height, "Window height, in window units")->check(CLI::Range(64, 8192));
+    app.add_flag("!--no-vsync", o.vsync, "Draw frames as fast as possible instead of at the display's rate");
     auto* check = app.add_subcommand("check", "Validate every data file; exit 2 on errors");
     check->fallthrough();
     std::string mapLevel, mapOut;
@@ -65,7 +74,9 @@ int main(int argc, char** argv) {
         engine::AssetDatabase::SetCurrent(&db);
         return quarrow::WriteLevelMap(db, mapLevel, mapOut);
     }
-    if (o.headless && o.frames <= 0) o.frames = 600;
+    if (o.headless && o.frames <= 0 && !o.autoplay) o.frames = 600;
+    // An autoplay run without an end plays an hour of game time.
+    if (o.autoplay && o.until.empty() && o.seconds <= 0.0 && o.frames <= 0) o.seconds = 3600.0;
     quarrow::Application application(o);
     return application.Run();
 }

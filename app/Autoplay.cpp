@@ -1,0 +1,462 @@
+#include "app/Autoplay.h"
+
+#include "core/GameManager.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/components/Cameras.h"
+#include "engine/components/Ui.h"
+#include "engine/math/Math.h"
+#include "facilities/MineBehaviour.h"
+#include "facilities/Ore.h"
+#include "facilities/OreCollect.h"
+#include "facilities/RefineryBehaviour.h"
+#include "facilities/SchoolBehaviour.h"
+#include "facilities/SellBehaviour.h"
+#include "facilities/SpawnBehaviour.h"
+#include "facilities/TaskActivate.h"
+#include "facilities/TaskBehaviour.h"
+#include "facilities/WorkerCollect.h"
+#include "level/LevelBehaviour.h"
+#include "navigation/Worker.h"
+#include "player/PlayerBehaviour.h"
+#include "presentation/TutorialArrow.h"
+#include "presentation/TutorialController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+namespace quarrow {
+
+using namespace Vantrel::Quarrow;
+
+namespace {
+
+constexpr int kComplete = 19;
+constexpr float kStickReach =
+    90.0f; // pixels from the anchor: inside the joystick's radius, so it never drags
+
+struct World {
+    Kestrum::GameManager* game = nullptr;
+    Kestrum::LevelBehaviour* level = nullptr;
+    PlayerBehaviour* player = nullptr;
+    TutorialController* tutorial = nullptr;
+};
+
+World Read() {
+    World w;
+    engine::Scene* s = engine::Scene::Active();
+    if (!s) return w;
+    w.game = s->FindObjectOfType<Kestrum::GameManager>();
+    w.level = s->FindObjectOfType<Kestrum::LevelBehaviour>();
+    if (w.level) {
+        w.player = w.level->Player();
+        w.tutorial = w.level->Tutorial();
+    }
+    return w;
+}
+
+bool Shown(const engine::Component* c) {
+    return c && c->Owner()->ActiveInHierarchy();
+}
+glm::vec3 At(const engine::Component* c) {
+    return c->Owner()->Position();
+}
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+template <class T> std::vector<T*> Live(const std::vector<engine::Ref<T>>& refs) {
+    std::vector<T*> out;
+    for (const auto& r : refs)
+        if (T* t = r.Get(); t && Shown(t)) out.push_back(t);
+    return out;
+}
+
+int RawOres(const PlayerBehaviour& p) {
+    int n = 0;
+    for (const auto& o : p.Ores())
+        if (const Ore* ore = o.Get(); ore && static_cast<int>(ore->Type) <= 2) ++n;
+    return n;
+}
+
+// The pad nearest to a point, if one lies close to it.
+TaskUpgrade* PadNear(glm::vec3 p, float within) {
+    TaskUpgrade* best = nullptr;
+    float bestD = within;
+    for (TaskUpgrade* pad : engine::Scene::Active()->FindObjectsOfType<TaskUpgrade>()) {
+        const float d = Flat(At(pad), p);
+        if (d < bestD && !pad->Max()) {
+            bestD = d;
+            best = pad;
+        }
+    }
+    return best;
+}
+
+engine::UiButton* ButtonFor(const std::string& method) {
+    for (engine::UiButton* b : engine::Scene::Active()->FindObjectsOfType<engine::UiButton>())
+        if (b->IsActiveAndEnabled() && b->Method == method) return b;
+    return nullptr;
+}
+
+} // namespace
+
+Autoplay::Autoplay(Options options) : options_(std::move(options)) {}
+
+void Autoplay::SetGoal(std::string what, glm::vec3 target, std::function<bool()> done, double seconds,
+                       float radius) {
+    hasGoal_ = true;
+    goal_ = {std::move(what), target, radius, std::move(done), engine::Time::Now() + seconds, true};
+    lastProgress_ = engine::Time::Now();
+}
+
+void Autoplay::Release() {
+    if (held_) {
+        engine::Input::SetPointer(false, true, false, pointer_);
+        held_ = false;
+    } else {
+        engine::Input::SetPointer(false, false, false, pointer_);
+    }
+}
+
+void Autoplay::Tap(glm::vec2 screen) {
+    tapPending_ = true;
+    tapAt_ = screen;
+}
+
+void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
+    engine::Camera* cam = engine::Camera::Main();
+    glm::vec3 f = cam ? cam->Owner()->Forward() : glm::vec3(0, 0, 1);
+    glm::vec3 r = cam ? cam->Owner()->Right() : glm::vec3(1, 0, 0);
+    f.y = 0.0f;
+    r.y = 0.0f;
+    f = engine::SafeNormalize(f);
+    r = engine::SafeNormalize(r);
+    glm::vec3 d = to - from;
+    d.y = 0.0f;
+    const float dist = glm::length(d);
+    d = engine::SafeNormalize(d);
+    const double now = engine::Time::Now();
+    if (now < sidestepUntil_)
+        d = engine::SafeNormalize(d + glm::vec3(-d.z, 0.0f, d.x) * 1.5f * sidestepSign_);
+    const float strength = std::clamp(dist / 1.2f, 0.45f, 1.0f);
+    const glm::vec2 stick(glm::dot(d, r), glm::dot(d, f));
+    anchor_ = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f};
+    if (!held_) {
+        pointer_ = anchor_;
+        engine::Input::SetPointer(true, false, true, pointer_);
+        held_ = true;
+        return;
+    }
+    pointer_ = anchor_ + stick * kStickReach * strength;
+    engine::Input::SetPointer(false, false, true, pointer_);
+}
+
+void Autoplay::BeforeFrame() {
+    const double now = engine::Time::Now();
+    if (tapPending_) {
+        // A tap is a press and a release within one frame, on the button.
+        if (held_) {
+            engine::Input::SetPointer(false, true, false, pointer_);
+            held_ = false;
+            return;
+        }
+        engine::Input::SetPointer(true, true, false, tapAt_);
+        tapPending_ = false;
+        return;
+    }
+    World w = Read();
+    if (!w.game || !w.level || !w.player) {
+        Release();
+        return;
+    }
+    if (hasGoal_ && (now > goal_.until || (goal_.done && goal_.done()))) hasGoal_ = false;
+    if (!hasGoal_ && !Choose()) {
+        Release();
+        return;
+    }
+    if (!hasGoal_) {
+        Release();
+        return;
+    }
+    const glm::vec3 p = w.player->Owner()->Position();
+    const float dist = Flat(p, goal_.target);
+    if (dist <= goal_.radius) {
+        Release();
+        lastProgress_ = now;
+        return;
+    }
+    // No headway for a second: step aside, alternating sides.
+    if (glm::length(p - lastPos_) > 0.05f) lastProgress_ = now;
+    lastPos_ = p;
+    if (now - lastProgress_ > 1.0 && now > sidestepUntil_) {
+        sidestepUntil_ = now + 0.8;
+        sidestepSign_ = -sidestepSign_;
+        lastProgress_ = now;
+    }
+    Steer(p, goal_.target);
+}
+
+bool Autoplay::Choose() {
+    World w = Read();
+    const double now = engine::Time::Now();
+    // The gem-found screen waits for its button.
+    if (engine::UiButton* close = ButtonFor("DiamondFoundOnClick")) {
+        if (now >= nextTap_) {
+            if (auto* rect = close->Owner()->GetComponent<engine::UiRect>()) Tap(rect->Rect().Center());
+            nextTap_ = now + 0.5;
+        }
+        return false;
+    }
+    if (w.tutorial && static_cast<int>(w.tutorial->Stage()) < kComplete && ChooseTutorial()) return true;
+    return ChooseStrategy();
+}
+
+bool Autoplay::ChooseTutorial() {
+    World w = Read();
+    const int stage = static_cast<int>(w.tutorial->Stage());
+    const double now = engine::Time::Now();
+    if (stage != stuckStage_) {
+        stuckStage_ = stage;
+        stageSince_ = now;
+        earning_ = false;
+    }
+    TutorialArrow* arrow = w.tutorial->CurrentArrow();
+    if (!arrow || !Shown(arrow)) return false;
+    const glm::vec3 target = At(arrow);
+    TutorialController* tutorial = w.tutorial;
+    // A purchase needs the money first.
+    if (TaskUpgrade* pad = PadNear(target, 2.5f)) {
+        const int cost = pad->GetRemainingCost() > 0 ? pad->GetRemainingCost() : pad->GetUpgradeCost();
+        if (cost > w.game->MoneyAmount()) return ChooseEarning();
+    }
+    // Waiting long at a marker without the stage moving: do some work, then come back.
+    if (now - stageSince_ > 40.0) {
+        stageSince_ = now;
+        if (ChooseWork()) return true;
+    }
+    SetGoal(
+        "tutorial stage " + std::to_string(stage), target,
+        [tutorial, stage] { return static_cast<int>(tutorial->Stage()) != stage; }, 30.0, 0.5f);
+    return true;
+}
+
+bool Autoplay::ChooseEarning() {
+    World w = Read();
+    PlayerBehaviour* player = w.player;
+    const glm::vec3 p = At(player);
+    const bool carrying = !player->Ores().empty() || !player->Diamonds().empty();
+    const bool full = static_cast<int>(player->Ores().size()) >= player->OreCapacity();
+    // Raw ore goes through a refinery when one is bought: refined ore is worth more.
+    if (carrying && RawOres(*player) > 0) {
+        for (RefineryBehaviour* r : Live(w.level->Refineries()))
+            if (r->Active && !r->Full() && full) {
+                SetGoal(
+                    "refine", At(r), [player, r] { return RawOres(*player) == 0 || r->Full(); }, 20.0);
+                return true;
+            }
+    }
+    // Collect from the fullest output area, unless the load is full.
+    OreCollect* best = nullptr;
+    int most = 0;
+    for (OreCollect* area : engine::Scene::Active()->FindObjectsOfType<OreCollect>()) {
+        const int n = area->Count() + area->DiamondCount();
+        if (n > most) {
+            most = n;
+            best = area;
+        }
+    }
+    if (best && !full && (most >= 3 || !carrying)) {
+        SetGoal(
+            "collect", At(best),
+            [player, best] {
+                return static_cast<int>(player->Ores().size()) >= player->OreCapacity() ||
+                       best->Count() + best->DiamondCount() == 0;
+            },
+            15.0);
+        return true;
+    }
+    if (carrying) {
+        SellBehaviour* nearest = nullptr;
+        float d = std::numeric_limits<float>::max();
+        for (SellBehaviour* s : Live(w.level->SellAreas()))
+            if (Flat(At(s), p) < d) {
+                d = Flat(At(s), p);
+                nearest = s;
+            }
+        if (nearest) {
+            SetGoal(
+                "sell", At(nearest),
+                [player] { return player->Ores().empty() && player->Diamonds().empty(); }, 20.0);
+            return true;
+        }
+    }
+    return ChooseWork();
+}
+
+bool Autoplay::ChooseWork() {
+    World w = Read();
+    PlayerBehaviour* player = w.player;
+    std::vector<TaskBehaviour*> tasks = Live(w.level->Tasks());
+    auto accepts = [&](WorkerState grade) -> TaskBehaviour* {
+        for (TaskBehaviour* t : tasks)
+            if (t->Active && t->GetWorkerType() == grade && t->WorkerCount() < t->GetCapacity()) return t;
+        return nullptr;
+    };
+    // Hand over what is carried.
+    for (auto it = player->Workers().rbegin(); it != player->Workers().rend(); ++it) {
+        Worker* worker = it->Get();
+        if (!worker) continue;
+        if (TaskBehaviour* t = accepts(worker->State())) {
+            const WorkerState grade = worker->State();
+            SetGoal(
+                "hand over workers", At(t),
+                [player, t, grade] {
+                    bool any = false;
+                    for (const auto& r : player->Workers())
+                        if (r && r->State() == grade) any = true;
+                    return !any || t->WorkerCount() >= t->GetCapacity();
+                },
+                20.0);
+            return true;
+        }
+    }
+    if (!player->WorkerFull()) {
+        // Trained workers waiting at a school whose mine has room.
+        for (TaskBehaviour* t : tasks) {
+            auto* school = dynamic_cast<SchoolBehaviour*>(t);
+            if (!school || !school->Active || !school->CollectArea()) continue;
+            WorkerCollect* area = school->CollectArea();
+            if (area->PickableCount() > 0 && accepts(school->UpgradeTo())) {
+                SetGoal(
+                    "pick up miners", At(area),
+                    [player, area] { return player->WorkerFull() || area->PickableCount() == 0; }, 20.0);
+                return true;
+            }
+        }
+        // Rookies for a school with room.
+        if (accepts(WorkerState::Rookie))
+            for (SpawnBehaviour* s : Live(w.level->SpawnAreas())) {
+                WorkerCollect* area = s->CollectArea();
+                if (!area || area->PickableCount() == 0) continue;
+                SetGoal(
+                    "pick up rookies", At(area),
+                    [player, area] { return player->WorkerFull() || area->PickableCount() == 0; }, 20.0);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool Autoplay::ChooseStrategy() {
+    World w = Read();
+    const int money = w.game->MoneyAmount();
+    // The next purchase first: facilities, then refineries.
+    for (TaskBehaviour* t : Live(w.level->Tasks())) {
+        if (t->Active) continue;
+        TaskActivate* pad = t->GetActivateArea();
+        if (!pad || !Shown(pad)) continue;
+        if (pad->GetRemainingCost() <= money) {
+            SetGoal(
+                "buy " + t->Owner()->Name(), At(pad), [t] { return t->Active; }, 20.0, 0.4f);
+            return true;
+        }
+        if (ChooseEarning()) return true;
+    }
+    for (RefineryBehaviour* r : Live(w.level->Refineries())) {
+        if (r->Active) continue;
+        TaskActivate* pad = r->GetActivateArea();
+        if (!pad || !Shown(pad)) continue;
+        if (pad->GetRemainingCost() <= money) {
+            SetGoal(
+                "buy " + r->Owner()->Name(), At(pad), [r] { return r->Active; }, 20.0, 0.4f);
+            return true;
+        }
+    }
+    // Level upgrades with money to spare.
+    for (TaskBehaviour* t : Live(w.level->Tasks())) {
+        TaskUpgrade* pad = t->GetUpgradeArea();
+        if (!t->Active || !pad || !Shown(pad) || pad->Max()) continue;
+        if (pad->GetRemainingCost() * 2 <= money) {
+            const int level = t->GetLevel();
+            SetGoal(
+                "upgrade " + t->Owner()->Name(), At(pad), [t, level] { return t->GetLevel() != level; }, 20.0,
+                0.4f);
+            return true;
+        }
+    }
+    if (ChooseWork()) return true;
+    return ChooseEarning();
+}
+
+bool Autoplay::AfterFrame() {
+    World w = Read();
+    const double now = engine::Time::Now();
+    if (!w.game || !w.level) return options_.seconds > 0.0 && now >= options_.seconds;
+    const int stage = w.tutorial ? static_cast<int>(w.tutorial->Stage()) : -1;
+    const int tier = w.game->PlayerTier();
+    if (topTier_ < 0) {
+        for (const auto& t : w.level->Tasks())
+            if (t) topTier_ = std::max(topTier_, t->Tier + 1);
+    }
+    if (stage != lastStage_) {
+        stageTimes_.emplace_back(stage, now);
+        std::printf("autoplay: %8.1f s  stage %d\n", now, stage);
+        lastStage_ = stage;
+    }
+    if (tier != lastTier_) {
+        tierTimes_.emplace_back(tier, now);
+        std::printf("autoplay: %8.1f s  tier %d\n", now, tier);
+        lastTier_ = tier;
+    }
+    if (now >= nextSample_) {
+        samples_.push_back({now, w.game->MoneyAmount(), tier, stage});
+        nextSample_ = now + 1.0;
+    }
+    if (options_.seconds > 0.0 && now >= options_.seconds) return true;
+    if (options_.until == "complete") return stage >= kComplete && tier >= topTier_;
+    if (options_.until.rfind("tier:", 0) == 0) return tier >= std::atoi(options_.until.c_str() + 5);
+    return false;
+}
+
+void Autoplay::Finish() {
+    const double now = engine::Time::Now();
+    std::printf("autoplay: ended at %.1f s of game time (%.1f min); stage %d, tier %d\n", now, now / 60.0,
+                lastStage_, lastTier_);
+    if (options_.report.empty()) return;
+    std::ofstream out(options_.report);
+    if (!out) {
+        std::fprintf(stderr, "autoplay: cannot write %s\n", options_.report.c_str());
+        return;
+    }
+    const double w = 900, h = 420, left = 60, right = 20, top = 30, bottom = 40;
+    const double tMax = std::max(1.0, now);
+    int moneyMax = 1;
+    for (const auto& s : samples_)
+        moneyMax = std::max(moneyMax, s.money);
+    auto X = [&](double t) { return left + (w - left - right) * t / tMax; };
+    auto Y = [&](double v, double vMax) { return h - bottom - (h - top - bottom) * v / vMax; };
+    out << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h
+        << "' font-family='sans-serif' font-size='12'>\n<rect width='100%' height='100%' fill='white'/>\n";
+    out << "<text x='" << left << "' y='18'>money (max " << moneyMax << "), tier and tutorial stage over "
+        << static_cast<int>(tMax) << " s of game time</text>\n";
+    auto line = [&](const char* colour, auto value, double vMax) {
+        out << "<polyline fill='none' stroke='" << colour << "' stroke-width='2' points='";
+        for (const auto& s : samples_)
+            out << X(s.time) << "," << Y(value(s), vMax) << " ";
+        out << "'/>\n";
+    };
+    line(
+        "#e6a817", [](const Sample& s) { return static_cast<double>(s.money); }, moneyMax);
+    line(
+        "#2e86de", [](const Sample& s) { return static_cast<double>(s.tier); }, 6.0);
+    line(
+        "#27ae60", [](const Sample& s) { return static_cast<double>(std::max(0, s.stage)); }, 19.0);
+    out << "<text x='" << w - 200 << "' y='" << h - 10 << "'><tspan fill='#e6a817'>money</tspan>  <tspan "
+        << "fill='#2e86de'>tier (0-6)</tspan>  <tspan fill='#27ae60'>stage (0-19)</tspan></text>\n</svg>\n";
+}
+
+} // namespace quarrow

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace quarrow {
+
+// Plays the game through the real input path: it moves the primary pointer like a finger on a floating
+// joystick and taps buttons, reading the game's state only to decide where to go. It follows the
+// tutorial's markers, then a simple strategy: buy the next facility, keep schools and mines fed, carry
+// ore through refineries to the sell points, buy upgrades. It resumes from whatever the store holds.
+class Autoplay {
+public:
+    struct Options {
+        std::string until;    // "complete", "tier:N" or empty
+        double seconds = 0.0; // stop after this much game time (0: no limit)
+        std::string report;   // SVG plot of money, tier and stage over game time
+    };
+    explicit Autoplay(Options options);
+
+    // Writes the pointer for the coming frame.
+    void BeforeFrame();
+    // Records progress after a frame; true when the run's end condition is met.
+    bool AfterFrame();
+    // Prints when each stage and tier was reached; writes the report.
+    void Finish();
+
+private:
+    struct Goal {
+        std::string what;
+        glm::vec3 target{0.0f};
+        float radius = 0.6f;
+        std::function<bool()> done; // the goal is met (checked every frame)
+        double until = 0.0;         // game time at which the goal is given up
+        bool stand = true;          // stay inside once there, until done
+    };
+    struct Sample {
+        double time;
+        int money;
+        int tier;
+        int stage;
+    };
+
+    bool Choose();
+    bool ChooseTutorial();
+    bool ChooseStrategy();
+    bool ChooseWork();
+    bool ChooseEarning();
+    void SetGoal(std::string what, glm::vec3 target, std::function<bool()> done, double seconds,
+                 float radius = 0.6f);
+    void Steer(glm::vec3 from, glm::vec3 to);
+    void Release();
+    void Tap(glm::vec2 screen);
+
+    Options options_;
+    bool hasGoal_ = false;
+    Goal goal_;
+    bool held_ = false;
+    glm::vec2 anchor_{0.0f};
+    glm::vec2 pointer_{0.0f};
+    bool tapPending_ = false;
+    glm::vec2 tapAt_{0.0f};
+    double nextTap_ = 0.0;
+    // Unsticking: when the character makes no headway it steps aside for a moment.
+    glm::vec3 lastPos_{0.0f};
+    double lastProgress_ = 0.0;
+    double sidestepUntil_ = 0.0;
+    float sidestepSign_ = 1.0f;
+    int stuckStage_ = -1;
+    double stageSince_ = 0.0;
+    int lastStage_ = -1;
+    int lastTier_ = -1;
+    int topTier_ = -1;
+    std::vector<std::pair<int, double>> stageTimes_;
+    std::vector<std::pair<int, double>> tierTimes_;
+    std::vector<Sample> samples_;
+    double nextSample_ = 0.0;
+    bool earning_ = false;
+};
+
+} // namespace quarrow
