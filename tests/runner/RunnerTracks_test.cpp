@@ -1,16 +1,12 @@
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
-#include "engine/Settings.h"
 #include "engine/components/Cameras.h"
 #include "engine/components/Collider.h"
 #include "engine/components/Ui.h"
 #include "engine/data/AssetDatabase.h"
-#include "engine/services/Analytics.h"
 #include "level/LevelBehaviour.h"
 #include "runner/RunnerPlayerBehaviour.h"
 #include "runner/content/Barrier.h"
-#include "runner/content/CoinCounter.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +20,10 @@ using Kestrum::Runner::RunnerPlayerBehaviour;
 
 // The runner scene from the data files, played headless through the primary pointer as the platform
 // reports it: a press on an overlay button clicks it before the frame runs, as the application does.
-class RunnerTracks : public SceneFixture {
+class RunnerTracks : public GameSceneFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        Vantrel::Quarrow::RegisterGameTypes();
-        engine::Settings::SetStore(engine::SettingsStore::InMemory());
-        engine::Analytics::SetFile("");
-        engine::Analytics::ClearRecent();
+        GameSceneFixture::SetUp();
         db = std::make_unique<engine::AssetDatabase>(QUARROW_DATA_DIR);
         engine::AssetDatabase::SetCurrent(db.get());
         auto data = db->LoadScene("scenes/runner.json");
@@ -44,7 +36,7 @@ protected:
     }
     void TearDown() override {
         Kestrum::GameManager::LevelLoaded.Remove(loadedToken);
-        SceneFixture::TearDown();
+        GameSceneFixture::TearDown();
         engine::AssetDatabase::SetCurrent(nullptr);
     }
 
@@ -114,13 +106,13 @@ protected:
             const float half = 0.5f * box->Size.x * barrier->Object().LossyScale().x;
             if (at.z > runner.z - 0.6f) ahead.push_back({at.z, at.x - half, at.x + half});
         }
+        float nearest = 1e9f;
+        for (const Span& s : ahead)
+            nearest = std::min(nearest, s.z);
         float lane = 0.0f;
         float best = 1e9f;
         for (float candidate : {-2.0f, 0.0f, 2.0f}) {
             bool open = true;
-            float nearest = 1e9f;
-            for (const Span& s : ahead)
-                nearest = std::min(nearest, s.z);
             for (const Span& s : ahead)
                 if (s.z < nearest + 1.0f && candidate + 0.6f > s.left && candidate - 0.6f < s.right)
                     open = false;
@@ -160,7 +152,7 @@ protected:
             engine::Camera::Main()->GetComponent<engine::CameraBrain>()->LiveCamera();
         return live ? &live->Object() : nullptr;
     }
-    int PlayerLevel() { return engine::Settings::Store().GetInt("PlayerLevel", -1); }
+    int PlayerLevel() { return Store().GetInt("PlayerLevel", -1); }
     std::string Coins() const { return Named("Coin Count")->GetComponent<engine::UiText>()->GetText(); }
 
     static constexpr glm::vec2 kAnchor{270.0f, 300.0f};
