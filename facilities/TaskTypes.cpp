@@ -2,6 +2,7 @@
 
 #include "engine/Reflection.h"
 #include "facilities/CapacitySign.h"
+#include "facilities/FillAmountScale.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SpawnBehaviour.h"
 #include "facilities/SpawnUpgrade.h"
@@ -16,6 +17,7 @@ namespace Vantrel::Quarrow {
 void RegisterTaskTypes() {
     engine::TypeRegistry::Register<TaskUpgrade>("TaskUpgrade");
     engine::TypeRegistry::Register<TaskActivate, TaskUpgrade>("TaskActivate");
+    engine::TypeRegistry::Register<FillAmountScale>("FillAmountScale");
     engine::TypeRegistry::Register<TaskBehaviour>("TaskBehaviour");
     engine::TypeRegistry::Register<SchoolBehaviour, TaskBehaviour>("SchoolBehaviour");
     engine::TypeRegistry::Register<WorkerCollect>("WorkerCollect");
