@@ -80,7 +80,8 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 }
 
 Object* CastReference(Object* found, const std::type_info& wanted, bool wantsGameObject,
-                      const std::function<Object*(GameObject&)>& componentOf, FieldReader& r) {
+                      const std::function<Object*(GameObject&)>& componentOf,
+                      const std::function<bool(Object*)>& isWanted, FieldReader& r) {
     if (wantsGameObject) {
         if (auto* g = dynamic_cast<GameObject*>(found)) return g;
         if (auto* c = dynamic_cast<Component*>(found)) return c->Owner();
@@ -95,7 +96,8 @@ Object* CastReference(Object* found, const std::type_info& wanted, bool wantsGam
         return nullptr;
     }
     const TypeInfo* foundInfo = TypeRegistry::Of(*found);
-    if (foundInfo && wantedInfo && foundInfo->IsA(*wantedInfo)) return found;
+    // A reference to a component by its id means that very component.
+    if (isWanted(found)) return found;
     // Types that are not registered (interfaces) still match through the object's components.
     if (auto* c = dynamic_cast<Component*>(found))
         if (Object* m = componentOf(*c->Owner())) return m;

@@ -77,8 +77,11 @@ template <class T> struct IsVector<std::vector<T>> : std::true_type { using Elem
 // Defined in ReflectionComponents.h, which sees the complete object classes.
 template <class T> Object* ComponentOf(GameObject& g);
 
+// isWanted tells whether an object is of the wanted class; it decides for classes that are not registered
+// (Component itself, interfaces), where names cannot.
 Object* CastReference(Object* found, const std::type_info& wanted, bool wantsGameObject,
-                      const std::function<Object*(GameObject&)>& componentOf, FieldReader& r);
+                      const std::function<Object*(GameObject&)>& componentOf,
+                      const std::function<bool(Object*)>& isWanted, FieldReader& r);
 
 // How one field type is read from JSON and copied from a template to its copy.
 template <class M> struct FieldCodec {
@@ -140,7 +143,8 @@ template <class M> struct FieldCodec {
             if (!found) return;
             Object* cast = CastReference(
                 found, typeid(T), std::is_same_v<T, GameObject>,
-                [](GameObject& g) -> Object* { return ComponentOf<T>(g); }, r);
+                [](GameObject& g) -> Object* { return ComponentOf<T>(g); },
+                [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }, r);
             if (cast) out.Reset(static_cast<T*>(cast));
         } else if constexpr (IsVector<M>::value) {
             using E = typename IsVector<M>::Element;

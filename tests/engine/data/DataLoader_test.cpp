@@ -17,12 +17,14 @@ struct Holder : Component {
     Ref<GameObject> Target;
     Ref<MeshRenderer> Renderer;
     std::vector<Ref<GameObject>> Path;
+    Ref<Component> Any;
     static void Reflect(TypeBuilder<Holder>& t) {
         t.Field("Count", &Holder::Count)
             .Field("Speed", &Holder::Speed)
             .Field("Target", &Holder::Target)
             .Field("Renderer", &Holder::Renderer)
-            .Field("Path", &Holder::Path);
+            .Field("Path", &Holder::Path)
+            .Field("Any", &Holder::Any);
     }
 };
 
@@ -103,4 +105,15 @@ TEST_F(DataLoaderTest, InstanceWithOverridesAndRemappedReferences) {
     GameObject* copy = scene->Instantiate(*a);
     EXPECT_EQ(copy->GetComponent<Holder>()->Count, 7);
     EXPECT_EQ(copy->GetComponent<Holder>()->Target.Get(), copy->Child(0));
+}
+
+TEST_F(DataLoaderTest, AComponentIdNamesThatComponentEvenWhenAnotherComesFirst) {
+    Write("scene.json", R"({"scene": "S", "objects": [
+        {"id": "o", "components": [{"type": "MeshRenderer"}, {"type": "Holder", "id": "h", "Any": "#h"}]}]})");
+    AssetDatabase db(dir.string());
+    auto data = db.LoadScene("scene.json");
+    ASSERT_TRUE(data && db.Errors().empty());
+    GameObject* o = scene->Adopt(std::move(data->roots[0]));
+    auto* h = o->GetComponent<Holder>();
+    EXPECT_EQ(h->Any.Get(), h);
 }
