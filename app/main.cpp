@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CrowdDemo.h"
 #include "app/DemoComponents.h"
 #include "app/LevelMap.h"
 #include "core/GameTypes.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     engine::RegisterEngineTypes();
     Vantrel::Quarrow::RegisterGameTypes();
     quarrow::RegisterDemoTypes();
+    quarrow::RegisterCrowdDemoTypes();
 
     quarrow::Options o;
     CLI::App app{"Quarrow: run a mine, open the site tier by tier."};
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
     app.add_option("--log", o.log, "Log file");
     app.add_option("--analytics", o.analytics, "Analytics file (JSON lines)");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
-    app.add_option("--scene", o.scene, "Start in this scene of the scene list (boot, game, runner, demo)");
+    app.add_option("--scene", o.scene,
+                   "Start in this scene of the scene list (boot, game, runner, demo, navigation, crowd)");
     app.add_flag("--mute", o.mute, "No sound");
     app.add_flag("--autoplay", o.autoplay, "Play by itself through the pointer, following the tutorial");
     app.add_option("--until", o.until, "Autoplay until: complete, or tier:N");

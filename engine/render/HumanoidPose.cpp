@@ -12,7 +12,7 @@ constexpr float kArmSwingDegrees = 40.0f;
 constexpr float kSitLegDegrees = -85.0f;
 constexpr float kSitArmDegrees = -25.0f;
 constexpr float kMineArmDegrees = -70.0f;
-constexpr float kCarryArmDegrees = -170.0f;
+constexpr float kCarryArmDegrees = -98.0f;
 
 float Smooth(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -81,8 +81,8 @@ HumanoidPose ComputeHumanoidPose(const PoseWeights& w, float strideCycles, float
         Pitch(-kLegSwingDegrees * stride * running + kSitLegDegrees * sitting);
     pose[HumanoidPart::LegR].rotation = Pitch(kLegSwingDegrees * stride * running + kSitLegDegrees * sitting);
 
-    // Arms: the stride or the lap, then the swing, then the load over the head.
-    const float carryArm = kCarryArmDegrees + 4.0f * stride * running;
+    // Arms: the stride or the lap, then the swing, then the load held out in front.
+    const float carryArm = kCarryArmDegrees + 3.0f * stride * running;
     const float mineArm = kMineArmDegrees + swing;
     const auto arm = [&](float strideSign) {
         float degrees = strideSign * kArmSwingDegrees * stride * running + kSitArmDegrees * sitting;

@@ -29,7 +29,8 @@ namespace engine {
 //   "Running" (bool)        bob, forward lean, legs and arms swinging against each other.
 //   "Sitting" (bool)        lowered by kSitDrop, legs forward, hands on the lap; overrides running.
 //   "Mining" (bool)         both arms and the tool swing a pickaxe: a slow raise, a quick strike.
-//   "Carrying" (bool)       both arms held up over the head (the load sits there); the legs still run.
+//   "Carrying" (bool)       both arms raised to hold the load out in front at chest height (put the
+//                           carried piece there); the legs still run.
 //   "WalkingOffset" (float) and "MiningOffset" (float): fractions of a cycle added to the stride and to the
 //                           swing, so that a crowd does not move in step.
 // The Animator's phase (seconds times its playback speed) drives both cycles, so a slower playback speed

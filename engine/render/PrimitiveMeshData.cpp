@@ -2,13 +2,19 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 namespace {
 
-constexpr int kSegments = 32;
-constexpr int kRingSegments = 128;
+// Segments around, rows of the half spheres and segments of the ring, by level of detail.
+struct Detail {
+    int segments;
+    int rings;
+    int ringSegments;
+};
+constexpr Detail kDetails[kPrimitiveDetails] = {{32, 24, 128}, {16, 12, 64}, {10, 6, 40}};
 
 class MeshBuilder {
 public:
@@ -75,7 +81,7 @@ struct Row {
     float v;
 };
 
-void Revolve(MeshBuilder& b, const std::vector<Row>& rows) {
+void Revolve(MeshBuilder& b, const std::vector<Row>& rows, int kSegments) {
     std::vector<std::uint32_t> previous;
     for (const Row& row : rows) {
         std::vector<std::uint32_t> current;
@@ -93,7 +99,7 @@ void Revolve(MeshBuilder& b, const std::vector<Row>& rows) {
     }
 }
 
-void Cap(MeshBuilder& b, float y, float radius, float up) {
+void Cap(MeshBuilder& b, float y, float radius, float up, int kSegments) {
     const glm::vec3 n(0, up, 0);
     const auto centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
     std::vector<std::uint32_t> rim;
@@ -122,27 +128,28 @@ std::vector<Row> SphereRows(float top, float bottom, int rings) {
     return rows;
 }
 
-MeshData Sphere() {
+MeshData Sphere(const Detail& d) {
     MeshBuilder b;
-    Revolve(b, SphereRows(0.0f, 0.0f, 24));
+    Revolve(b, SphereRows(0.0f, 0.0f, d.rings), d.segments);
     return b.Take(true);
 }
 
-MeshData Capsule() {
+MeshData Capsule(const Detail& d) {
     MeshBuilder b;
-    Revolve(b, SphereRows(0.5f, 0.5f, 24));
+    Revolve(b, SphereRows(0.5f, 0.5f, d.rings), d.segments);
     return b.Take(true);
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(const Detail& d) {
     MeshBuilder b;
-    Revolve(b, {{1.0f, 0.5f, {0, 1}, 1.0f}, {-1.0f, 0.5f, {0, 1}, 0.0f}});
-    Cap(b, 1.0f, 0.5f, 1.0f);
-    Cap(b, -1.0f, 0.5f, -1.0f);
+    Revolve(b, {{1.0f, 0.5f, {0, 1}, 1.0f}, {-1.0f, 0.5f, {0, 1}, 0.0f}}, d.segments);
+    Cap(b, 1.0f, 0.5f, 1.0f, d.segments);
+    Cap(b, -1.0f, 0.5f, -1.0f, d.segments);
     return b.Take(true);
 }
 
-MeshData Cone() {
+MeshData Cone(const Detail& d) {
+    const int kSegments = d.segments;
     MeshBuilder b;
     // The slant's normal: height 1 over radius 0.5.
     const glm::vec2 slant = glm::normalize(glm::vec2(0.5f, 1.0f));
@@ -158,7 +165,7 @@ MeshData Cone() {
     }
     for (int i = 0; i < kSegments; ++i)
         b.Triangle(apex[i], base[i], base[i + 1]);
-    Cap(b, -0.5f, 0.5f, -1.0f);
+    Cap(b, -0.5f, 0.5f, -1.0f, kSegments);
     return b.Take(true);
 }
 
@@ -173,7 +180,8 @@ MeshData Plane() {
     return b.Take(false);
 }
 
-MeshData Ring() {
+MeshData Ring(const Detail& d) {
+    const int kRingSegments = d.ringSegments;
     MeshBuilder b;
     const glm::vec3 n(0, 1, 0);
     const float inner = MeshDraw{}.ringInner;
@@ -193,22 +201,23 @@ MeshData Ring() {
 
 } // namespace
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind) {
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, int detail) {
+    const Detail& d = kDetails[std::clamp(detail, 0, kPrimitiveDetails - 1)];
     switch (kind) {
     case PrimitiveMesh::Cube:
         return Cube();
     case PrimitiveMesh::Sphere:
-        return Sphere();
+        return Sphere(d);
     case PrimitiveMesh::Cylinder:
-        return Cylinder();
+        return Cylinder(d);
     case PrimitiveMesh::Cone:
-        return Cone();
+        return Cone(d);
     case PrimitiveMesh::Capsule:
-        return Capsule();
+        return Capsule(d);
     case PrimitiveMesh::Plane:
         return Plane();
     case PrimitiveMesh::Ring:
-        return Ring();
+        return Ring(d);
     }
     return Cube();
 }

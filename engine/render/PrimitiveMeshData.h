@@ -25,7 +25,8 @@ struct MeshData {
 
 // The unit primitive as described at PrimitiveMesh. For the ring, uv.x is the fraction of the turn
 // (clockwise seen from above, from +z) and uv.y is 0 on the inner edge and 1 on the outer; its positions
-// use the default inner radius and a backend may move them to the one asked for.
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind);
+// use the default inner radius and a backend may move them to the one asked for. Round primitives have
+// fewer segments at a higher level of detail (see kPrimitiveDetails); the others are the same at every one.
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, int detail = 0);
 
 } // namespace engine

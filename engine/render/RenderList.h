@@ -26,6 +26,10 @@ namespace engine {
 //            MeshDraw::fill draws only an arc of it.
 enum class PrimitiveMesh { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Ring };
 
+// Levels of detail of the round primitives: 0 the finest, for meshes large on screen; each further level
+// has fewer segments, for meshes only a few pixels across.
+inline constexpr int kPrimitiveDetails = 3;
+
 // Procedural textures on the mesh's uv (see MeshDraw::textureScale and textureOffset):
 //  Dashes   first half of every unit of u drawn, second half left out (see-through).
 //  Stripes  first half of every unit of u in the colour, second half darker.
@@ -66,6 +70,7 @@ struct MeshDraw {
     // Ring only: the part of the ring drawn, 0..1, clockwise seen from above, starting at local +z.
     float fill = 1.0f;
     float ringInner = 0.4f; // Ring only: inner radius, below the outer radius 0.5
+    int detail = 0;         // level of detail, 0 to kPrimitiveDetails - 1
 };
 
 // A flat band between two points that always faces the camera.

@@ -155,10 +155,20 @@ void AddParticles(const ParticleSystem& system, RenderList& out) {
     }
 }
 
+// Round meshes small on screen are drawn with fewer segments: from a radius of kFineRadius pixels at
+// full detail, from kMediumRadius at the middle level, below it at the lowest.
+constexpr float kFineRadius = 30.0f;
+constexpr float kMediumRadius = 10.0f;
+
 class SceneWalk {
 public:
     SceneWalk(RenderList& out, const ViewFrustum& frustum, float labelScale)
-        : out_(out), frustum_(frustum), labelScale_(labelScale) {}
+        : out_(out), frustum_(frustum), labelScale_(labelScale) {
+        const float tanHalf = std::tan(glm::radians(out.camera.fovDegrees) * 0.5f);
+        pixelsPerUnitAtOne_ =
+            static_cast<float>(std::max(Screen::Height(), 1)) * 0.5f / std::max(tanHalf, 1e-4f);
+        cameraForward_ = glm::normalize(out.camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
+    }
 
     void Visit(const GameObject& o, const glm::mat4& parentWorld, PoseScope scope) {
         if (!o.ActiveInHierarchy() || o.Destroying()) return;
@@ -214,11 +224,25 @@ public:
     std::vector<const Canvas*>& Canvases() { return canvases_; }
 
 private:
+    int DetailOf(PrimitiveMesh mesh, const glm::mat4& world) const {
+        if (mesh == PrimitiveMesh::Cube || mesh == PrimitiveMesh::Plane) return 0;
+        const float sx = glm::length(glm::vec3(world[0]));
+        const float sy = glm::length(glm::vec3(world[1]));
+        const float sz = glm::length(glm::vec3(world[2]));
+        // Capsules, cylinders and cones are round about their y axis only.
+        const bool upright = mesh != PrimitiveMesh::Sphere;
+        const float radius = 0.5f * (upright ? std::max(sx, sz) : std::max({sx, sy, sz}));
+        const float depth = glm::dot(glm::vec3(world[3]) - out_.camera.position, cameraForward_);
+        const float pixels = radius * pixelsPerUnitAtOne_ / std::max(depth, out_.camera.nearPlane);
+        return pixels >= kFineRadius ? 0 : pixels >= kMediumRadius ? 1 : 2;
+    }
+
     void AddMesh(const MeshRenderer& r, const glm::mat4& world) {
         if (!frustum_.Sees(glm::vec3(world[3]), PrimitiveBoundingRadius(world))) return;
         MeshDraw d;
         d.mesh = MeshOf(r.Mesh);
         d.model = world;
+        d.detail = DetailOf(d.mesh, world);
         const Material& m = r.Materials.empty()      ? Material{}
                             : r.Materials.size() > 1 ? r.Materials[1]
                                                      : r.Materials[0];
@@ -257,6 +281,8 @@ private:
     RenderList& out_;
     const ViewFrustum& frustum_;
     float labelScale_;
+    float pixelsPerUnitAtOne_ = 1.0f; // screen pixels a unit covers at a distance of one
+    glm::vec3 cameraForward_{0.0f, 0.0f, 1.0f};
     std::vector<const Canvas*> canvases_;
 };
 

@@ -42,4 +42,28 @@ void GlMesh::Draw() const {
     glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlMesh::DrawInstanced(std::size_t offset, GLsizei count) const {
+    glBindVertexArray(vao_);
+    const auto stride = static_cast<GLsizei>(sizeof(GlInstance));
+    const auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GlInstance, color)));
+    glVertexAttribDivisor(3, 1);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(GlInstance, model) + column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        glEnableVertexAttribArray(8 + column);
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(GlInstance, normal) + column * sizeof(glm::vec3)));
+        glVertexAttribDivisor(8 + column, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, count);
+    // Plain draws of this mesh read the constant white colour again.
+    glDisableVertexAttribArray(3);
+}
+
 } // namespace engine::gl

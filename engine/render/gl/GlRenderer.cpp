@@ -61,6 +61,7 @@ struct GlRenderer::Frame {
 
 GlRenderer::~GlRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
 bool GlRenderer::Init(int samples, std::string* error) {
@@ -69,8 +70,10 @@ bool GlRenderer::Init(int samples, std::string* error) {
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!rect_.Build("rect", shaders::kOverlayVertex, shaders::kRectFragment, error)) return false;
     if (!text_.Build("text", shaders::kOverlayVertex, shaders::kTextFragment, error)) return false;
-    for (std::size_t i = 0; i < meshes_.size(); ++i)
-        meshes_[i].Upload(BuildPrimitiveMesh(kMeshKinds[i]));
+    for (int detail = 0; detail < kPrimitiveDetails; ++detail)
+        for (std::size_t i = 0; i < std::size(kMeshKinds); ++i)
+            meshes_[static_cast<std::size_t>(detail)][i].Upload(BuildPrimitiveMesh(kMeshKinds[i], detail));
+    glGenBuffers(1, &instanceBuffer_);
     MeshData quad;
     quad.vertices = {{{0, 0, 0}, {0, 0, -1}, {0, 0}},
                      {{1, 0, 0}, {0, 0, -1}, {1, 0}},
@@ -118,15 +121,21 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     world_.Set("uAmbient", list.light.ambient);
     world_.Set("uCameraPosition", list.camera.position);
 
+    world_.Set("uInstanced", 0);
     std::vector<std::pair<float, const MeshDraw*>> blended;
+    std::vector<const MeshDraw*> plain;
     for (const MeshDraw& draw : list.meshes) {
         if (Opaque(draw.color)) {
-            DrawMesh(draw);
+            if (draw.pattern == TexturePattern::None && draw.mesh != PrimitiveMesh::Ring)
+                plain.push_back(&draw);
+            else
+                DrawMesh(draw);
         } else if (draw.color.w > 0.0f) {
             const glm::vec4 at = frame.view * glm::vec4(glm::vec3(draw.model[3]), 1.0f);
             blended.emplace_back(at.z, &draw);
         }
     }
+    DrawInstanced(plain);
     DrawLines(list.lines, frame);
     glDepthMask(GL_FALSE);
     std::stable_sort(blended.begin(), blended.end(),
@@ -163,7 +172,8 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     if (std::abs(determinant) < 1e-12f) return; // scaled to nothing
     const bool ring = draw.mesh == PrimitiveMesh::Ring;
     if (ring && draw.fill <= 0.0f) return;
-    const GlMesh& mesh = meshes_[static_cast<std::size_t>(draw.mesh)];
+    const GlMesh& mesh = meshes_[static_cast<std::size_t>(std::clamp(draw.detail, 0, kPrimitiveDetails - 1))]
+                                [static_cast<std::size_t>(draw.mesh)];
     if (mesh.Closed()) {
         glEnable(GL_CULL_FACE);
     } else {
@@ -181,6 +191,65 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     world_.Set("uRing", glm::vec2(ring ? 1.0f : 0.0f, std::clamp(draw.ringInner, 0.0f, 0.499f)));
     world_.Set("uFill", ring ? std::min(draw.fill, 1.0f) : 1.0f);
     mesh.Draw();
+}
+
+void GlRenderer::DrawInstanced(std::vector<const MeshDraw*>& draws) {
+    const auto keyOf = [](const MeshDraw* d) {
+        const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.0f;
+        return ((static_cast<int>(d->mesh) * kPrimitiveDetails +
+                 std::clamp(d->detail, 0, kPrimitiveDetails - 1)) *
+                    2 +
+                (mirrored ? 1 : 0)) *
+                   2 +
+               (d->unlit ? 1 : 0);
+    };
+    std::vector<std::pair<int, const MeshDraw*>> keyed;
+    keyed.reserve(draws.size());
+    for (const MeshDraw* d : draws) {
+        if (std::abs(glm::determinant(glm::mat3(d->model))) < 1e-12f) continue; // scaled to nothing
+        keyed.emplace_back(keyOf(d), d);
+    }
+    if (keyed.empty()) return;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    instances_.resize(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        const MeshDraw& d = *keyed[i].second;
+        GlInstance& instance = instances_[i];
+        instance.color = d.color;
+        instance.model = d.model;
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        for (int c = 0; c < 3; ++c)
+            instance.normal[c] = normal[c];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(GlInstance)),
+                 instances_.data(), GL_STREAM_DRAW);
+    world_.Set("uInstanced", 1);
+    world_.Set("uColor", glm::vec4(1.0f));
+    world_.Set("uPattern", 0);
+    world_.Set("uTextureOffset", glm::vec2(0.0f));
+    world_.Set("uTextureScale", glm::vec2(1.0f));
+    world_.Set("uRing", glm::vec2(0.0f));
+    world_.Set("uFill", 1.0f);
+    for (std::size_t first = 0; first < keyed.size();) {
+        std::size_t end = first;
+        while (end < keyed.size() && keyed[end].first == keyed[first].first)
+            ++end;
+        const MeshDraw& d = *keyed[first].second;
+        const GlMesh& mesh = meshes_[static_cast<std::size_t>(std::clamp(d.detail, 0, kPrimitiveDetails - 1))]
+                                    [static_cast<std::size_t>(d.mesh)];
+        if (mesh.Closed()) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        glFrontFace((keyed[first].first / 2) % 2 == 1 ? GL_CW : GL_CCW);
+        world_.Set("uLit", d.unlit ? 0 : 1);
+        mesh.DrawInstanced(first * sizeof(GlInstance), static_cast<GLsizei>(end - first));
+        first = end;
+    }
+    world_.Set("uInstanced", 0);
 }
 
 void GlRenderer::DrawLines(const std::vector<LineDraw>& lines, const Frame& frame) {

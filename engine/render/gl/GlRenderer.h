@@ -12,8 +12,9 @@
 
 namespace engine::gl {
 
-// Draws a RenderList with the current GL context: the sky, opaque meshes and lines, then blended ones
-// back to front and particles, then world labels and the overlay in list order.
+// Draws a RenderList with the current GL context: the sky, opaque meshes (plain ones instanced, a draw per
+// mesh kind) and lines, then blended ones back to front and particles, then world labels and the overlay
+// in list order.
 class GlRenderer {
 public:
     GlRenderer() = default;
@@ -29,6 +30,8 @@ private:
     struct Frame;
     void DrawSky(const RenderSky& sky);
     void DrawMesh(const MeshDraw& draw);
+    // Opaque meshes without a pattern, drawn as one instanced draw per mesh kind and detail.
+    void DrawInstanced(std::vector<const MeshDraw*>& draws);
     void DrawLines(const std::vector<LineDraw>& lines, const Frame& frame);
     void DrawParticles(const std::vector<ParticleDraw>& particles, const Frame& frame);
     void DrawLabels(const std::vector<WorldLabel>& labels, const Frame& frame, GlTextCache& text);
@@ -41,7 +44,9 @@ private:
     GlProgram sky_;
     GlProgram rect_;
     GlProgram text_;
-    std::array<GlMesh, 7> meshes_;
+    std::array<std::array<GlMesh, 7>, kPrimitiveDetails> meshes_;
+    GLuint instanceBuffer_ = 0;
+    std::vector<GlInstance> instances_;
     GlMesh quad_;
     GlStreamMesh stream_;
     GLuint emptyVao_ = 0;

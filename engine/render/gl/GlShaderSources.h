@@ -13,6 +13,10 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+// Instanced draws take the model and normal matrices per instance instead of from the uniforms.
+layout(location = 4) in mat4 aInstanceModel;
+layout(location = 8) in mat3 aInstanceNormal;
+uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -28,9 +32,11 @@ void main() {
         float angle = aUv.x * 6.28318530718;
         p = vec3(sin(angle) * radius, 0.0, cos(angle) * radius);
     }
-    vec4 world = uModel * vec4(p, 1.0);
+    mat4 model = uInstanced == 1 ? aInstanceModel : uModel;
+    mat3 normalMatrix = uInstanced == 1 ? aInstanceNormal : uNormalMatrix;
+    vec4 world = model * vec4(p, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProjection * world;

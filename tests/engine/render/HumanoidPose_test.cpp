@@ -120,10 +120,12 @@ TEST(HumanoidPose, MiningRaisesThePickaxeBackSlowlyThenStrikesForwardQuickly) {
     ExpectSamePose(ComputeHumanoidPose(kMining, 0.0f, 0.9999f), ComputeHumanoidPose(kMining, 0.0f, 0.0f));
 }
 
-TEST(HumanoidPose, CarryingHoldsBothArmsUpWhileTheLegsStillRun) {
+TEST(HumanoidPose, CarryingRaisesBothArmsInFrontWhileTheLegsStillRun) {
     const HumanoidPose pose = ComputeHumanoidPose({1.0f, 0.0f, 1.0f, 1.0f}, 0.25f, 0.4f);
-    EXPECT_GT(LimbDirection(pose, HumanoidPart::ArmL).y, 0.95f);
-    EXPECT_GT(LimbDirection(pose, HumanoidPart::ArmR).y, 0.95f);
+    for (HumanoidPart arm : {HumanoidPart::ArmL, HumanoidPart::ArmR}) {
+        EXPECT_GT(LimbDirection(pose, arm).z, 0.95f);
+        EXPECT_GT(LimbDirection(pose, arm).y, 0.0f) << "raised a little above level";
+    }
     EXPECT_GT(LimbDirection(pose, HumanoidPart::LegL).z, 0.4f);
     EXPECT_NEAR(std::abs(pose[HumanoidPart::Tool].rotation.w), 1.0f, 1e-6f) << "no swing with full hands";
 }
