@@ -3,6 +3,7 @@
 #include "engine/Reflection.h"
 #include "presentation/CameraController.h"
 #include "presentation/ConfettiBehaviour.h"
+#include "presentation/JoystickView.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
 #include "presentation/TutorialStage.h"
@@ -36,6 +37,7 @@ void RegisterPresentationTypes() {
     engine::TypeRegistry::Register<TutorialArrow>("TutorialArrow");
     engine::TypeRegistry::Register<TutorialController>("TutorialController");
     engine::TypeRegistry::Register<ConfettiBehaviour>("ConfettiBehaviour");
+    engine::TypeRegistry::Register<JoystickView>("JoystickView");
 }
 
 } // namespace Vantrel::Quarrow
