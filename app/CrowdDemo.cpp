@@ -28,6 +28,8 @@ void CrowdDemo::Start() {
         engine::GameObject* copy = Object().OwnerScene()->Instantiate(*model, &Object());
         copy->SetLocalPosition(home);
         const int role = i % RoleCount;
+        // Those that stay put face the camera.
+        copy->SetLocalRotation(engine::FromEuler({0.0f, 180.0f, 0.0f}));
         if (auto* animator = copy->GetComponentInChildren<engine::Animator>()) {
             animator->SetFloat("WalkingOffset", engine::Random::Value());
             animator->SetFloat("MiningOffset", engine::Random::Value());

@@ -130,6 +130,8 @@ public:
     std::vector<glm::vec3> Positions{glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
     float Width = 0.3f;
     Material LineMaterial;
+    // "View": the band turns to face the camera; "Ground": it lies flat, facing up (a path on the floor).
+    std::string Alignment = "View";
 
     void SetPosition(std::size_t i, glm::vec3 p) {
         if (Positions.size() <= i) Positions.resize(i + 1);
@@ -142,7 +144,8 @@ public:
     static void Reflect(TypeBuilder<LineRenderer>& t) {
         t.Field("Positions", &LineRenderer::Positions)
             .Field("Width", &LineRenderer::Width)
-            .Field("Material", &LineRenderer::LineMaterial);
+            .Field("Material", &LineRenderer::LineMaterial)
+            .Field("Alignment", &LineRenderer::Alignment);
     }
 };
 

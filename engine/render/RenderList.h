@@ -73,11 +73,12 @@ struct MeshDraw {
     int detail = 0;         // level of detail, 0 to kPrimitiveDetails - 1
 };
 
-// A flat band between two points that always faces the camera.
+// A flat band between two points that faces the camera, or lies flat facing up.
 struct LineDraw {
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
     float width = 0.1f; // world units
+    bool flat = false;  // lies in the horizontal plane instead of turning to the camera
     glm::vec4 color{1.0f};
     TexturePattern pattern = TexturePattern::None;
     glm::vec2 textureOffset{0.0f};

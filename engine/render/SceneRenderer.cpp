@@ -260,6 +260,7 @@ private:
         d.from = l.Positions[0];
         d.to = l.Positions[1];
         d.width = l.Width;
+        d.flat = l.Alignment == "Ground";
         d.color = l.LineMaterial.color;
         d.pattern = PatternOf(l.LineMaterial.texture);
         d.textureOffset = l.LineMaterial.textureOffset;

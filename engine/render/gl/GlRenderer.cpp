@@ -260,12 +260,12 @@ void GlRenderer::DrawLines(const std::vector<LineDraw>& lines, const Frame& fram
         const glm::vec3 along = line.to - line.from;
         const float length = glm::length(along);
         const glm::vec3 toCamera = frame.camera.position - (line.from + line.to) * 0.5f;
-        glm::vec3 side = length > 1e-6f ? glm::cross(along, toCamera) : glm::vec3(0.0f);
-        // Seen end on, any side will do.
+        const glm::vec3 facing = line.flat ? glm::vec3(0, 1, 0) : toCamera;
+        glm::vec3 side = length > 1e-6f ? glm::cross(along, facing) : glm::vec3(0.0f);
+        // Seen end on (or a flat line standing upright), any side will do.
         side = glm::length(side) > 1e-6f ? glm::normalize(side) : frame.right;
         side *= line.width * 0.5f;
-        const glm::vec3 normal =
-            glm::length(toCamera) > 1e-6f ? glm::normalize(toCamera) : glm::vec3(0, 1, 0);
+        const glm::vec3 normal = glm::length(facing) > 1e-6f ? glm::normalize(facing) : glm::vec3(0, 1, 0);
         const float u = length * line.patternScale;
         const StreamVertex a{line.from - side, normal, {0, 0}, line.color};
         const StreamVertex b{line.from + side, normal, {0, 1}, line.color};
