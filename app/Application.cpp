@@ -95,15 +95,17 @@ bool Application::LoadScene(int index) {
     engine::Scene::SetActive(scene_.get());
     engine::SceneList::SetActiveIndex(index);
     activeScene_ = index;
-    for (auto& root : data->roots)
-        scene_->Adopt(std::move(root));
+    scene_->AdoptAll(std::move(data->roots));
     return true;
 }
 
 void Application::Poll() {
     engine::PlatformInput in;
     window_->PollEvents(in);
-    engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held, in.pointer.position);
+    // An autoplay run drives the pointer itself.
+    if (!autoplay_)
+        engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held,
+                                  in.pointer.position);
     engine::Input::SetKey(engine::Key::Left, in.keys.left);
     engine::Input::SetKey(engine::Key::Right, in.keys.right);
     engine::Input::SetKey(engine::Key::Up, in.keys.up);
@@ -132,6 +134,7 @@ void Application::Frame(float dt) {
         return std::chrono::duration<double>(b - a).count();
     };
     const auto start = Clock::now();
+    if (autoplay_) autoplay_->BeforeFrame();
     if (engine::Input::PointerDown())
         if (engine::UiButton* b = engine::ButtonAt(engine::Input::PointerPosition())) b->Click();
     scene_->Frame(dt);

@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/components/Cameras.h"
+#include "engine/components/Collider.h"
 #include "engine/components/Ui.h"
 #include "engine/math/Math.h"
 #include "facilities/MineBehaviour.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 
@@ -61,8 +63,11 @@ World Read() {
 bool Shown(const engine::Component* c) {
     return c && c->Owner()->ActiveInHierarchy();
 }
+// Where to stand for a component: the middle of its object's trigger volume, else the object itself.
 glm::vec3 At(const engine::Component* c) {
-    return c->Owner()->Position();
+    const engine::GameObject& o = *c->Owner();
+    if (auto* col = o.GetComponent<engine::Collider>()) return o.TransformPoint(col->Center);
+    return o.Position();
 }
 float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -173,6 +178,15 @@ void Autoplay::BeforeFrame() {
         Release();
         return;
     }
+    // A screen that waits for a button comes before any walking.
+    if (engine::UiButton* close = ButtonFor("DiamondFoundOnClick")) {
+        if (now >= nextTap_) {
+            if (auto* rect = close->Owner()->GetComponent<engine::UiRect>()) Tap(rect->Rect().Center());
+            nextTap_ = now + 0.5;
+        }
+        Release();
+        return;
+    }
     if (hasGoal_ && (now > goal_.until || (goal_.done && goal_.done()))) hasGoal_ = false;
     if (!hasGoal_ && !Choose()) {
         Release();
@@ -184,6 +198,10 @@ void Autoplay::BeforeFrame() {
     }
     const glm::vec3 p = w.player->Owner()->Position();
     const float dist = Flat(p, goal_.target);
+    if (std::getenv("QUARROW_AUTOPLAY_TRACE") && engine::Time::FrameCount() % 60 == 0)
+        std::fprintf(stderr, "[%.1f] %s target (%.1f, %.1f) at (%.1f, %.1f) dist %.2f money %d\n", now,
+                     goal_.what.c_str(), goal_.target.x, goal_.target.z, p.x, p.z, dist,
+                     w.game->MoneyAmount());
     if (dist <= goal_.radius) {
         Release();
         lastProgress_ = now;
@@ -202,15 +220,6 @@ void Autoplay::BeforeFrame() {
 
 bool Autoplay::Choose() {
     World w = Read();
-    const double now = engine::Time::Now();
-    // The gem-found screen waits for its button.
-    if (engine::UiButton* close = ButtonFor("DiamondFoundOnClick")) {
-        if (now >= nextTap_) {
-            if (auto* rect = close->Owner()->GetComponent<engine::UiRect>()) Tap(rect->Rect().Center());
-            nextTap_ = now + 0.5;
-        }
-        return false;
-    }
     if (w.tutorial && static_cast<int>(w.tutorial->Stage()) < kComplete && ChooseTutorial()) return true;
     return ChooseStrategy();
 }
@@ -247,6 +256,11 @@ bool Autoplay::ChooseTutorial() {
 bool Autoplay::ChooseEarning() {
     World w = Read();
     PlayerBehaviour* player = w.player;
+    // More miners earn more: keep the mines manned, unless ore is piling up.
+    int waiting = 0;
+    for (OreCollect* area : engine::Scene::Active()->FindObjectsOfType<OreCollect>())
+        waiting = std::max(waiting, area->Count() + area->DiamondCount());
+    if (player->Ores().empty() && player->Diamonds().empty() && waiting < 4 && ChooseWork()) return true;
     const glm::vec3 p = At(player);
     const bool carrying = !player->Ores().empty() || !player->Diamonds().empty();
     const bool full = static_cast<int>(player->Ores().size()) >= player->OreCapacity();
