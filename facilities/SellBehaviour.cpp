@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/TweenSystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/components/Collider.h"
 #include "facilities/Ore.h"
 #include "player/PlayerBehaviour.h"
@@ -31,6 +32,7 @@ void SellBehaviour::OnTriggerStay(engine::Collider& other) {
     Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     _collectTimer = game ? game->Config().PlayerOreDepositInterval : 0.0f;
     if (game) game->AddMoney(piece->Value());
+    engine::Audio::Play(engine::Sound::Sell);
     if (Sell.HasListeners()) Sell.Raise();
 
     engine::GameObject& flying = piece->Object();

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 
 #include <algorithm>
 #include <string>
@@ -145,7 +146,10 @@ void SpawnBehaviour::UpgradeSpawnLevel() {
     const TaskUpgradeUI* panel = _upgradeArea.Get();
     const int price = panel ? panel->LevelCost() : EntryFor(_levelUpgradeCosts, _level, 0);
     Kestrum::GameManager* game = Kestrum::GameManager::Instance();
-    if (game && game->TrySpendMoney(price)) SetLevel(_level + 1);
+    if (game && game->TrySpendMoney(price)) {
+        SetLevel(_level + 1);
+        engine::Audio::Play(engine::Sound::Buy);
+    }
 }
 
 void SpawnBehaviour::UpgradeSpawnSpeed() {
@@ -153,7 +157,10 @@ void SpawnBehaviour::UpgradeSpawnSpeed() {
     const TaskUpgradeUI* panel = _upgradeArea.Get();
     const int price = panel ? panel->SpeedCost() : EntryFor(_speedUpgradeCosts, _speedLevel, 0);
     Kestrum::GameManager* game = Kestrum::GameManager::Instance();
-    if (game && game->TrySpendMoney(price)) SetSpeedLevel(_speedLevel + 1);
+    if (game && game->TrySpendMoney(price)) {
+        SetSpeedLevel(_speedLevel + 1);
+        engine::Audio::Play(engine::Sound::Buy);
+    }
 }
 
 void SpawnBehaviour::RestoreState(int level, int speedLevel, int workerCount) {

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 #include "engine/components/Collider.h"
 
 #include <algorithm>
@@ -87,6 +88,7 @@ void TaskUpgrade::OnTriggerStay(engine::Collider& other) {
     }
     Set = false;
     UpdateText();
+    engine::Audio::Play(engine::Sound::Buy);
     Invoke();
 }
 
@@ -107,6 +109,7 @@ void TaskUpgrade::PaymentStep(float step) {
     const int amount = _previousCost - RemainingCost;
     Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     if (game && game->TrySpendMoney(amount)) {
+        if (amount > 0) engine::Audio::Play(engine::Sound::PayTick);
         _previousCost = RemainingCost;
         RemainingTimer = duration <= 0.0f ? 0.0f : RemainingTimer - step;
     }

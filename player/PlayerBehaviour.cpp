@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/audio/Audio.h"
 #include "engine/math/Math.h"
 #include "facilities/TaskUpgradeUI.h"
 #include "player/CrowdBehaviour.h"
@@ -128,6 +129,7 @@ void PlayerBehaviour::AddWorker(Worker* worker) {
     worker->ClearWaypoints();
     _workersString.push_back(WorkerCharacter(worker->State()));
     SaveWorkers();
+    engine::Audio::Play(engine::Sound::Pickup);
 }
 
 bool PlayerBehaviour::TryRemoveWorker(WorkerState workerType, Worker*& worker) {
@@ -147,6 +149,7 @@ bool PlayerBehaviour::TryRemoveWorker(WorkerState workerType, Worker*& worker) {
         if (index < _workersString.size()) _workersString.erase(index, 1);
     }
     SaveWorkers();
+    engine::Audio::Play(engine::Sound::HandOver);
     return true;
 }
 
@@ -158,6 +161,7 @@ bool PlayerBehaviour::TryRemoveWorker(Worker*& worker) {
     _workers.pop_back();
     if (!_workersString.empty()) _workersString.pop_back();
     SaveWorkers();
+    engine::Audio::Play(engine::Sound::HandOver);
     return true;
 }
 
@@ -175,6 +179,7 @@ void PlayerBehaviour::AddOre(Ore* ore) {
         scene->Tweens().Jump(piece, place, 1.2f, 1, 0.5f, true);
         scene->Tweens().Rotate(piece, engine::kIdentityRotation, 0.5f, true);
     }
+    engine::Audio::Play(engine::Sound::Pickup);
     OreCollected.Raise();
 }
 
@@ -190,6 +195,7 @@ void PlayerBehaviour::AddDiamond(Ore* diamond) {
         scene->Tweens().Jump(piece, place, 1.2f, 1, 0.5f, true);
         scene->Tweens().Rotate(piece, engine::kIdentityRotation, 0.5f, true);
     }
+    engine::Audio::Play(engine::Sound::Pickup);
     OreCollected.Raise();
 }
 
@@ -200,6 +206,7 @@ bool PlayerBehaviour::TryRemoveOre(Ore*& ore, bool getDiamonds) {
         _diamonds.pop_back();
         if (!_diamondsString.empty()) _diamondsString.pop_back();
         SaveDiamonds();
+        engine::Audio::Play(engine::Sound::HandOver);
         return true;
     }
     if (_ores.empty()) return false;
@@ -207,6 +214,7 @@ bool PlayerBehaviour::TryRemoveOre(Ore*& ore, bool getDiamonds) {
     _ores.pop_back();
     if (!_oresString.empty()) _oresString.pop_back();
     SaveOres();
+    engine::Audio::Play(engine::Sound::HandOver);
     return true;
 }
 
@@ -253,7 +261,10 @@ void PlayerBehaviour::OnUpgradeLevel() {
     const TaskUpgradeUI* panel = _upgradeArea.Get();
     Kestrum::GameManager* game = Game();
     if (!panel || !game || game->MoneyAmount() < panel->LevelCost()) return;
-    if (game->TrySpendMoney(panel->LevelCost())) SetCarryLevel(_carryLevel + 1);
+    if (game->TrySpendMoney(panel->LevelCost())) {
+        SetCarryLevel(_carryLevel + 1);
+        engine::Audio::Play(engine::Sound::Buy);
+    }
 }
 
 void PlayerBehaviour::OnUpgradeSpeed() {
@@ -261,7 +272,10 @@ void PlayerBehaviour::OnUpgradeSpeed() {
     const TaskUpgradeUI* panel = _upgradeArea.Get();
     Kestrum::GameManager* game = Game();
     if (!panel || !game || game->MoneyAmount() < panel->SpeedCost()) return;
-    if (game->TrySpendMoney(panel->SpeedCost())) SetSpeedLevel(_speedLevel + 1);
+    if (game->TrySpendMoney(panel->SpeedCost())) {
+        SetSpeedLevel(_speedLevel + 1);
+        engine::Audio::Play(engine::Sound::Buy);
+    }
 }
 
 // Restore.

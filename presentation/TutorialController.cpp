@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 #include "facilities/OreCollect.h"
 
 #include <glm/glm.hpp>
@@ -123,6 +124,7 @@ void TutorialController::EnableDiamondFound(OreType oreType) {
     const int kind = static_cast<int>(oreType);
     if (kind < FirstGem) return;
     if (Confetti.HasListeners()) Confetti.Raise();
+    engine::Audio::Play(engine::Sound::GemFind);
     Show(_diamondFoundCanvas, true);
     const auto panel = static_cast<std::size_t>(kind - FirstGem);
     if (panel < _diamondFoundPanels.size()) Show(_diamondFoundPanels[panel], true);
