@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -95,6 +96,13 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// CPU time of every thread of the process: the software renderer's own threads do most of the drawing.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Drawing the list with software OpenGL on SDL's off-screen driver, with and without multisampling.
 void BM_DrawCrowd(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -112,12 +120,16 @@ void BM_DrawCrowd(benchmark::State& state) {
     engine::BuildRenderList(crowd.scene, list);
     int width = 0;
     int height = 0;
+    const double cpuStart = ProcessSeconds();
     for (auto _ : state) {
         window->Render(list);
         // Waits for the frame to be finished, not only queued.
         benchmark::DoNotOptimize(window->ReadPixels(width, height).size());
     }
     state.counters["meshes"] = static_cast<double>(list.meshes.size());
+    state.counters["all_threads_ms"] =
+        (ProcessSeconds() - cpuStart) * 1000.0 /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_DrawCrowd)
     ->Args({0, 0})
