@@ -216,6 +216,8 @@ int Application::Run() {
         wo.width = options_.width;
         wo.height = options_.height;
         wo.vsync = options_.vsync;
+        // A still picture is worth smooth edges whatever they cost.
+        wo.msaaSamples = options_.msaa >= 0 ? options_.msaa : options_.screenshot.empty() ? -1 : 4;
         std::string error;
         window_ = engine::GlWindow::Create(wo, &error);
         if (!window_) {

@@ -27,6 +27,7 @@ struct Options {
     int width = 540;      // the window, in window units
     int height = 960;
     bool vsync = true;
+    int msaa = -1; // samples; below zero: the window's choice, or 4 for a screenshot
 };
 
 } // namespace quarrow

@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
     app.add_option("--width", o.width, "Window width, in window units")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height, in window units")->check(CLI::Range(64, 8192));
     app.add_flag("!--no-vsync", o.vsync, "Draw frames as fast as possible instead of at the display's rate");
+    app.add_option(
+           "--msaa", o.msaa,
+           "Multisampling: 0, 2, 4 or 8 samples (default: 4, none on a software rasteriser except for "
+           "--screenshot)")
+        ->check(CLI::Range(0, 16));
     auto* check = app.add_subcommand("check", "Validate every data file; exit 2 on errors");
     check->fallthrough();
     std::string mapLevel, mapOut;

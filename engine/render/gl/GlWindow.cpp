@@ -223,7 +223,16 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
 
     impl->renderer = std::make_unique<gl::GlRenderer>();
     std::string message;
-    if (!impl->renderer->Init(options.msaaSamples, &message)) {
+    int samples = options.msaaSamples;
+    if (samples < 0) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                              renderer.find("softpipe") != std::string::npos ||
+                              renderer.find("SwiftShader") != std::string::npos;
+        samples = software ? 0 : 4;
+    }
+    if (!impl->renderer->Init(samples, &message)) {
         *error = "renderer: " + message;
         return nullptr;
     }

@@ -18,7 +18,9 @@ struct WindowOptions {
     int height = 960;
     bool resizable = true;
     std::string fontPath; // empty: a DejaVu font of the system
-    int msaaSamples = 4;  // fewer when the driver has fewer, none when it has none
+    // Fewer when the driver has fewer, none when it has none. Below zero: 4 on a graphics card, none on a
+    // software rasteriser, where multisampling costs more than the rest of the frame.
+    int msaaSamples = -1;
     bool vsync = true;
     bool openGlEs = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
 };
