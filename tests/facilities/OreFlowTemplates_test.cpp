@@ -132,7 +132,7 @@ TEST_F(OreFlowTemplates, ASellPointTakesThePlayersPieces) {
     EXPECT_EQ(sell->UnlockTier(), 1);
     PlayerBehaviour* player = MakePlayer(sell->Object().Position());
     player->AddOre(MakePiece(OreType::IronRef));
-    ASSERT_TRUE(RunUntil([&] { return game->MoneyAmount() == 30; }));
+    ASSERT_TRUE(RunUntil([&] { return game->MoneyAmount() == 55; }));
     EXPECT_TRUE(player->Ores().empty());
 }
 

@@ -57,10 +57,10 @@ TEST_F(SellScene, GemsGoFirstThenOreFromTheTopEachCreditedAsItLeavesThePlayer) {
     EXPECT_EQ(Flying(), 1) << "credited while the piece is still on its way";
 
     Frames(40, kFrame);
-    // Ruby 50, Diamond 50, gold refined 40, iron 15, and stone, whose template sets no value, 10.
+    // Ruby 110, Diamond 120, gold refined 90, iron 20, and stone, whose template sets no value, 10.
     EXPECT_EQ(sales,
               (std::vector<Sale>{
-                  {"G", "ABF", 50}, {"", "ABF", 100}, {"", "AB", 140}, {"", "A", 155}, {"", "", 165}}));
+                  {"G", "ABF", 110}, {"", "ABF", 230}, {"", "AB", 320}, {"", "A", 340}, {"", "", 350}}));
     EXPECT_EQ(Flying(), 0) << "every piece vanished at the end of its flight";
 }
 
@@ -76,7 +76,7 @@ TEST_F(SellScene, LeavingStopsSellingAtOnceWhileThePieceInFlightStillVanishes) {
     EXPECT_EQ(Flying(), 1);
     Frames(20, kFrame);
     EXPECT_EQ(sales, 1);
-    EXPECT_EQ(game->MoneyAmount(), 15);
+    EXPECT_EQ(game->MoneyAmount(), 20);
     EXPECT_EQ(player->Ores().size(), 2u);
     EXPECT_EQ(Flying(), 0);
 }
