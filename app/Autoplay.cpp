@@ -47,17 +47,87 @@ struct World {
     TutorialController* tutorial = nullptr;
 };
 
+bool Shown(const engine::Component* c);
+
+// What the player reads off the screen every frame, found once: a search of the whole scene each frame
+// would cost more than the frame itself late in the game. Found again when the scene or the level changes.
+struct Found {
+    engine::Scene* scene = nullptr;
+    engine::Ref<Kestrum::GameManager> game;
+    engine::Ref<Kestrum::LevelBehaviour> level;
+    engine::Ref<engine::Camera> camera;
+    // Everything of these kinds in the level and the overlay, hidden or not, in scene order; only the
+    // level's loading creates them.
+    engine::Ref<Kestrum::LevelBehaviour> listedFor;
+    std::vector<engine::Ref<engine::UiButton>> buttons;
+    std::vector<engine::Ref<TaskUpgrade>> pads;
+    std::vector<engine::Ref<OreCollect>> areas;
+};
+
+Found& Cache() {
+    static Found found;
+    return found;
+}
+
+template <class T> std::vector<engine::Ref<T>> AllOf(const engine::Scene& scene) {
+    std::vector<engine::Ref<T>> out;
+    for (T* t : scene.FindObjectsOfType<T>(true))
+        out.emplace_back(t);
+    return out;
+}
+
+// The scene's first shown T, from the cache while it still is one.
+template <class T> T* FirstShown(engine::Ref<T>& cached, const engine::Scene& scene) {
+    if (T* t = cached.Get(); t && t->Owner()->ActiveInHierarchy()) return t;
+    cached.Reset(scene.FindObjectOfType<T>());
+    return cached.Get();
+}
+
+Found& Refresh() {
+    Found& f = Cache();
+    engine::Scene* s = engine::Scene::Active();
+    if (s != f.scene) f = Found{s};
+    if (!s) return f;
+    FirstShown(f.game, *s);
+    Kestrum::LevelBehaviour* level = FirstShown(f.level, *s);
+    if (!(f.listedFor == level)) {
+        f.listedFor.Reset(level);
+        f.buttons = AllOf<engine::UiButton>(*s);
+        f.pads = AllOf<TaskUpgrade>(*s);
+        f.areas = AllOf<OreCollect>(*s);
+    }
+    return f;
+}
+
+// The shown ones of a cached list, as a search of the scene would give them.
+template <class T> std::vector<T*> ShownOf(const std::vector<engine::Ref<T>>& list) {
+    std::vector<T*> out;
+    for (const auto& r : list)
+        if (T* t = r.Get(); t && !t->Owner()->Destroying() && t->Owner()->ActiveInHierarchy())
+            out.push_back(t);
+    return out;
+}
+
 World Read() {
     World w;
-    engine::Scene* s = engine::Scene::Active();
-    if (!s) return w;
-    w.game = s->FindObjectOfType<Kestrum::GameManager>();
-    w.level = s->FindObjectOfType<Kestrum::LevelBehaviour>();
+    Found& f = Refresh();
+    if (!f.scene) return w;
+    w.game = f.game.Get();
+    w.level = f.level.Get();
     if (w.level) {
         w.player = w.level->Player();
         w.tutorial = w.level->Tutorial();
     }
     return w;
+}
+
+engine::Camera* MainCamera() {
+    Found& f = Cache();
+    if (engine::Camera* c = f.camera.Get();
+        c && c->Owner()->ActiveInHierarchy() && f.scene == engine::Scene::Active())
+        return c;
+    f.camera.Reset(engine::Camera::Main());
+    return f.camera.Get();
 }
 
 bool Shown(const engine::Component* c) {
@@ -91,7 +161,7 @@ int RawOres(const PlayerBehaviour& p) {
 TaskUpgrade* PadNear(glm::vec3 p, float within) {
     TaskUpgrade* best = nullptr;
     float bestD = within;
-    for (TaskUpgrade* pad : engine::Scene::Active()->FindObjectsOfType<TaskUpgrade>()) {
+    for (TaskUpgrade* pad : ShownOf(Refresh().pads)) {
         const float d = Flat(At(pad), p);
         if (d < bestD && !pad->Max()) {
             bestD = d;
@@ -102,7 +172,7 @@ TaskUpgrade* PadNear(glm::vec3 p, float within) {
 }
 
 engine::UiButton* ButtonFor(const std::string& method) {
-    for (engine::UiButton* b : engine::Scene::Active()->FindObjectsOfType<engine::UiButton>())
+    for (engine::UiButton* b : ShownOf(Refresh().buttons))
         if (b->IsActiveAndEnabled() && b->Method == method) return b;
     return nullptr;
 }
@@ -133,7 +203,7 @@ void Autoplay::Tap(glm::vec2 screen) {
 }
 
 void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
-    engine::Camera* cam = engine::Camera::Main();
+    engine::Camera* cam = MainCamera();
     glm::vec3 f = cam ? cam->Owner()->Forward() : glm::vec3(0, 0, 1);
     glm::vec3 r = cam ? cam->Owner()->Right() : glm::vec3(1, 0, 0);
     f.y = 0.0f;
@@ -258,7 +328,7 @@ bool Autoplay::ChooseEarning() {
     PlayerBehaviour* player = w.player;
     // More miners earn more: keep the mines manned, unless ore is piling up.
     int waiting = 0;
-    for (OreCollect* area : engine::Scene::Active()->FindObjectsOfType<OreCollect>())
+    for (OreCollect* area : ShownOf(Refresh().areas))
         waiting = std::max(waiting, area->Count() + area->DiamondCount());
     if (player->Ores().empty() && player->Diamonds().empty() && waiting < 4 && ChooseWork()) return true;
     const glm::vec3 p = At(player);
@@ -276,7 +346,7 @@ bool Autoplay::ChooseEarning() {
     // Collect from the fullest output area, unless the load is full.
     OreCollect* best = nullptr;
     int most = 0;
-    for (OreCollect* area : engine::Scene::Active()->FindObjectsOfType<OreCollect>()) {
+    for (OreCollect* area : ShownOf(Refresh().areas)) {
         const int n = area->Count() + area->DiamondCount();
         if (n > most) {
             most = n;
@@ -416,14 +486,17 @@ bool Autoplay::AfterFrame() {
         for (const auto& t : w.level->Tasks())
             if (t) topTier_ = std::max(topTier_, t->Tier + 1);
     }
+    // Progress lines reach a pipe as they happen: a run may be watched, or killed, from outside.
     if (stage != lastStage_) {
         stageTimes_.emplace_back(stage, now);
         std::printf("autoplay: %8.1f s  stage %d\n", now, stage);
+        std::fflush(stdout);
         lastStage_ = stage;
     }
     if (tier != lastTier_) {
         tierTimes_.emplace_back(tier, now);
         std::printf("autoplay: %8.1f s  tier %d\n", now, tier);
+        std::fflush(stdout);
         lastTier_ = tier;
     }
     if (now >= nextSample_) {
@@ -433,6 +506,7 @@ bool Autoplay::AfterFrame() {
     if (options_.seconds > 0.0 && now >= options_.seconds) return true;
     if (options_.until == "complete") return stage >= kComplete && tier >= topTier_;
     if (options_.until.rfind("tier:", 0) == 0) return tier >= std::atoi(options_.until.c_str() + 5);
+    if (options_.until.rfind("stage:", 0) == 0) return stage >= std::atoi(options_.until.c_str() + 6);
     return false;
 }
 

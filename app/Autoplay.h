@@ -19,7 +19,7 @@ namespace quarrow {
 class Autoplay {
 public:
     struct Options {
-        std::string until;    // "complete", "tier:N" or empty
+        std::string until;    // "complete", "tier:N", "stage:N" or empty
         double seconds = 0.0; // stop after this much game time (0: no limit)
         std::string report;   // SVG plot of money, tier and stage over game time
     };

@@ -19,7 +19,7 @@ struct Options {
     std::uint64_t seed = 1;
     bool mute = false;
     bool autoplay = false;
-    std::string until;    // autoplay: "complete" or "tier:N"
+    std::string until;    // autoplay: "complete", "tier:N" or "stage:N"
     double seconds = 0.0; // autoplay: game seconds to play
     std::string report;   // autoplay: SVG plot
     std::string dump;     // the game's state as JSON at exit

@@ -52,7 +52,15 @@ int main(int argc, char** argv) {
                    "Start in this scene of the scene list (boot, game, runner, demo, navigation, crowd)");
     app.add_flag("--mute", o.mute, "No sound");
     app.add_flag("--autoplay", o.autoplay, "Play by itself through the pointer, following the tutorial");
-    app.add_option("--until", o.until, "Autoplay until: complete, or tier:N");
+    app.add_option("--until", o.until, "Autoplay until: complete, tier:N or stage:N")
+        ->check([](const std::string& v) -> std::string {
+            const auto numbered = [&](const std::string& prefix) {
+                return v.size() > prefix.size() && v.rfind(prefix, 0) == 0 &&
+                       v.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+            };
+            if (v == "complete" || numbered("tier:") || numbered("stage:")) return "";
+            return "expected complete, tier:N or stage:N";
+        });
     app.add_option("--seconds", o.seconds, "Autoplay this many seconds of game time");
     app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
     app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
