@@ -74,6 +74,9 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     std::size_t sceneIndex_ = static_cast<std::size_t>(-1);
+    // Places in the scene's lists of components with a FixedUpdate, Update and LateUpdate of their own.
+    std::size_t stepIndex_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                 static_cast<std::size_t>(-1)};
 
 public:
     // Steps a registered class does not override; the frame skips them.

@@ -86,10 +86,19 @@ void Scene::AdoptAll(std::vector<std::unique_ptr<GameObject>> trees) {
         if (GameObject* o = r.Get()) Lifecycle::Refresh(*o);
 }
 
+namespace {
+constexpr unsigned char kStepBits[3] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
+}
+
 void Scene::Register(Component* c) {
     if (c->sceneIndex_ != static_cast<std::size_t>(-1)) return;
     c->sceneIndex_ = components_.size();
     components_.push_back(c);
+    for (int k = 0; k < 3; ++k)
+        if (!(c->unusedSteps_ & kStepBits[k])) {
+            c->stepIndex_[k] = steps_[k].size();
+            steps_[k].push_back(c);
+        }
 }
 
 void Scene::Unregister(Component* c) {
@@ -98,6 +107,11 @@ void Scene::Unregister(Component* c) {
         dirty_ = true;
     }
     c->sceneIndex_ = static_cast<std::size_t>(-1);
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t i = c->stepIndex_[k];
+        if (i < steps_[k].size() && steps_[k][i] == c) steps_[k][i] = nullptr;
+        c->stepIndex_[k] = static_cast<std::size_t>(-1);
+    }
     if (c->startQueued_) {
         std::erase(pendingStart_, c);
         std::replace(startingBatch_.begin(), startingBatch_.end(), c, static_cast<Component*>(nullptr));
@@ -134,11 +148,13 @@ void Scene::RunStarts() {
     startingBatch_.clear();
 }
 
-template <class Fn> void Scene::ForEachComponent(unsigned char step, Fn&& fn) {
-    const std::size_t n = components_.size();
+template <class Fn> void Scene::ForEachComponent(int step, Fn&& fn) {
+    // Components registered during the pass wait for the next one.
+    std::vector<Component*>& list = steps_[step];
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->inScene_ && c->started_ && !(c->unusedSteps_ & step)) fn(*c);
+        Component* c = list[i];
+        if (c && c->inScene_ && c->started_) fn(*c);
     }
 }
 
@@ -148,7 +164,7 @@ void Scene::RunFixedSteps(float deltaTime) {
     int steps = 0;
     while (fixedAccumulator_ + 1e-7 >= step && steps < maxFixedSteps_) {
         Time::inFixedStep_ = true;
-        ForEachComponent(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        ForEachComponent(kFixedStep, [](Component& c) { c.FixedUpdate(); });
         physics_->Step(step);
         physics_->DispatchTriggers();
         Time::inFixedStep_ = false;
@@ -166,10 +182,10 @@ void Scene::Frame(float deltaTime) {
 
     RunStarts();
     RunFixedSteps(deltaTime);
-    ForEachComponent(Component::kUpdate, [](Component& c) { c.Update(); });
+    ForEachComponent(kUpdateStep, [](Component& c) { c.Update(); });
     RunRoutines();
     tweens_->Step(deltaTime);
-    ForEachComponent(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
+    ForEachComponent(kLateStep, [](Component& c) { c.LateUpdate(); });
     if (afterLateUpdate) afterLateUpdate(*this);
     RunDestructions();
     Compact();
@@ -308,6 +324,11 @@ void Scene::Compact() {
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i)
         components_[i]->sceneIndex_ = i;
+    for (int k = 0; k < 3; ++k) {
+        std::erase(steps_[k], nullptr);
+        for (std::size_t i = 0; i < steps_[k].size(); ++i)
+            steps_[k][i]->stepIndex_[k] = i;
+    }
     dirty_ = false;
 }
 

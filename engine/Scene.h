@@ -109,7 +109,7 @@ private:
     void DestroyNow(GameObject* object);
     void QueueStart(Component* c);
     void StartNow(Component* c);
-    template <class Fn> void ForEachComponent(unsigned char step, Fn&& fn);
+    template <class Fn> void ForEachComponent(int step, Fn&& fn);
 
     struct RoutineEntry {
         Ref<Component> owner;
@@ -127,6 +127,10 @@ private:
     int buildIndex_ = -1;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_; // all components of the scene; nulls are compacted at frame end
+    // The components whose class has its own FixedUpdate, Update or LateUpdate, in the order of
+    // components_, so that the frame does not visit the many that have none.
+    static constexpr int kFixedStep = 0, kUpdateStep = 1, kLateStep = 2;
+    std::vector<Component*> steps_[3];
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingBatch_;
     std::vector<RoutineEntry> routines_;

@@ -10,6 +10,11 @@ namespace engine {
 namespace {
 std::uint64_t nextStamp = 1;
 
+std::vector<Ref<VirtualCamera>>& LiveCameras() {
+    static std::vector<Ref<VirtualCamera>> cameras;
+    return cameras;
+}
+
 float DampFactor(float damping, float dt) {
     // Closes about 95 % of the gap in `damping` seconds, independent of the frame rate.
     if (damping <= 0.0f) return 1.0f;
@@ -45,6 +50,17 @@ void VirtualCamera::OnEnableRequested(bool enabled) {
 void VirtualCamera::OnEnable() {
     if (stamp_ == 0) stamp_ = nextStamp++;
     tracked_ = false;
+    auto& live = LiveCameras();
+    std::erase_if(live, [this](const Ref<VirtualCamera>& v) { return !v || v.Get() == this; });
+    live.emplace_back(this);
+}
+
+void VirtualCamera::OnDisable() {
+    std::erase_if(LiveCameras(), [this](const Ref<VirtualCamera>& v) { return !v || v.Get() == this; });
+}
+
+const std::vector<Ref<VirtualCamera>>& VirtualCamera::Live() {
+    return LiveCameras();
 }
 
 void VirtualCamera::Track(float dt, bool snap) {
@@ -77,8 +93,10 @@ VirtualCamera* CameraBrain::LiveCamera() const {
     Scene* s = Owner()->OwnerScene();
     if (!s) return nullptr;
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : s->FindObjectsOfType<VirtualCamera>()) {
-        if (!v->IsActiveAndEnabled()) continue;
+    // Stamps are unique, so the choice does not depend on the order of the list.
+    for (const Ref<VirtualCamera>& r : VirtualCamera::Live()) {
+        VirtualCamera* v = r.Get();
+        if (!v || !v->IsActiveAndEnabled() || v->Owner()->OwnerScene() != s) continue;
         if (!best || v->Priority > best->Priority ||
             (v->Priority == best->Priority && v->ActivationStamp() > best->ActivationStamp()))
             best = v;
@@ -90,8 +108,11 @@ void CameraBrain::LateUpdate() {
     const float dt = Time::DeltaTime();
     Scene* s = Owner()->OwnerScene();
     if (!s) return;
-    for (VirtualCamera* v : s->FindObjectsOfType<VirtualCamera>())
-        if (v->IsActiveAndEnabled()) v->Track(dt, false);
+    // A copy: the list must not change under the loop, whatever a moved object does.
+    liveCopy_.assign(VirtualCamera::Live().begin(), VirtualCamera::Live().end());
+    for (const Ref<VirtualCamera>& r : liveCopy_)
+        if (VirtualCamera* v = r.Get(); v && v->IsActiveAndEnabled() && v->Owner()->OwnerScene() == s)
+            v->Track(dt, false);
     VirtualCamera* live = LiveCamera();
     if (!live) return;
     auto* cam = Owner()->GetComponent<Camera>();

@@ -4,6 +4,7 @@
 #include "engine/Reflection.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -45,6 +46,10 @@ public:
     void Track(float dt, bool snap);
 
     void OnEnable() override;
+    void OnDisable() override;
+
+    // The cameras that are on (active and enabled), in no particular order; the brain reads them every frame.
+    static const std::vector<Ref<VirtualCamera>>& Live();
 
     static void Reflect(TypeBuilder<VirtualCamera>& t);
 
@@ -70,6 +75,7 @@ public:
 
 private:
     Ref<VirtualCamera> live_;
+    std::vector<Ref<VirtualCamera>> liveCopy_;
     glm::vec3 fromPosition_{0.0f};
     glm::quat fromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float fromFov_ = 50.0f;
