@@ -24,6 +24,8 @@ namespace engine {
 // "L" is the model's left, at -x when the model faces +z. Parts turn about their own local x axis. Names
 // are not looked for inside the tool (a pickaxe's head is not the model's head) or inside the model of
 // another Animator. Missing parts are simply not posed: a model of one capsule still bobs, leans, sits.
+// A model's parts stay within about 4 units (at its root's scale) of its root: a model whose root is
+// farther than that out of the camera's view is left out of the frame whole.
 //
 // Parameters (names as the game writes them):
 //   "Running" (bool)        bob, forward lean, legs and arms swinging against each other.

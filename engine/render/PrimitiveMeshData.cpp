@@ -14,7 +14,7 @@ struct Detail {
     int rings;
     int ringSegments;
 };
-constexpr Detail kDetails[kPrimitiveDetails] = {{32, 24, 128}, {16, 12, 64}, {10, 6, 40}};
+constexpr Detail kDetails[kPrimitiveDetails] = {{32, 24, 128}, {16, 12, 64}, {10, 6, 40}, {7, 4, 28}};
 
 class MeshBuilder {
 public:

@@ -28,7 +28,7 @@ enum class PrimitiveMesh { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Ring };
 
 // Levels of detail of the round primitives: 0 the finest, for meshes large on screen; each further level
 // has fewer segments, for meshes only a few pixels across.
-inline constexpr int kPrimitiveDetails = 3;
+inline constexpr int kPrimitiveDetails = 4;
 
 // Procedural textures on the mesh's uv (see MeshDraw::textureScale and textureOffset):
 //  Dashes   first half of every unit of u drawn, second half left out (see-through).

@@ -155,10 +155,12 @@ void AddParticles(const ParticleSystem& system, RenderList& out) {
     }
 }
 
-// Round meshes small on screen are drawn with fewer segments: from a radius of kFineRadius pixels at
-// full detail, from kMediumRadius at the middle level, below it at the lowest.
-constexpr float kFineRadius = 30.0f;
-constexpr float kMediumRadius = 10.0f;
+// How far the parts of an animated model may lie from its root, in units of the root's scale.
+constexpr float kModelReach = 4.0f;
+
+// Round meshes small on screen are drawn with fewer segments: a level of detail for each band of radius
+// on screen, in pixels (a level's segments are about 4 pixels long at the small end of its band).
+constexpr float kDetailRadius[kPrimitiveDetails - 1] = {22.0f, 11.0f, 5.0f};
 
 class SceneWalk {
 public:
@@ -203,7 +205,12 @@ public:
             if (part == HumanoidPart::ArmR) scope.inArmR = true;
         }
         HumanoidPose pose;
-        if (animator && animator->Rig == "Humanoid") {
+        const bool posed = animator && animator->Rig == "Humanoid";
+        if (posed) {
+            // A whole model out of sight is left out at once (a worker keeps its other body far away).
+            const glm::mat4 unposed =
+                parentWorld * LocalMatrix(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
+            if (!frustum_.Sees(glm::vec3(unposed[3]), kModelReach * PrimitiveBoundingRadius(unposed))) return;
             pose = ComputeHumanoidPose(
                 animator->Weights(),
                 animator->Phase() * kStrideCyclesPerSecond + animator->GetFloat("WalkingOffset"),
@@ -234,7 +241,10 @@ private:
         const float radius = 0.5f * (upright ? std::max(sx, sz) : std::max({sx, sy, sz}));
         const float depth = glm::dot(glm::vec3(world[3]) - out_.camera.position, cameraForward_);
         const float pixels = radius * pixelsPerUnitAtOne_ / std::max(depth, out_.camera.nearPlane);
-        return pixels >= kFineRadius ? 0 : pixels >= kMediumRadius ? 1 : 2;
+        int detail = 0;
+        while (detail < kPrimitiveDetails - 1 && pixels < kDetailRadius[detail])
+            ++detail;
+        return detail;
     }
 
     void AddMesh(const MeshRenderer& r, const glm::mat4& world) {

@@ -96,7 +96,6 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     glDepthMask(GL_TRUE);
     glClearColor(list.sky.bottom.x, list.sky.bottom.y, list.sky.bottom.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(list.sky);
 
     Frame frame;
     frame.camera = list.camera;
@@ -136,6 +135,9 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
         }
     }
     DrawInstanced(plain);
+    // Behind everything opaque, so only the pixels it shows are shaded.
+    DrawSky(list.sky);
+    world_.Use();
     DrawLines(list.lines, frame);
     glDepthMask(GL_FALSE);
     std::stable_sort(blended.begin(), blended.end(),
@@ -159,11 +161,14 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
 }
 
 void GlRenderer::DrawSky(const RenderSky& sky) {
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
     sky_.Use();
     sky_.Set("uTop", sky.top);
     sky_.Set("uBottom", sky.bottom);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawMesh(const MeshDraw& draw) {

@@ -83,13 +83,13 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the whole screen, a gradient from bottom to top.
+// The sky: one triangle over the whole screen on the far plane, a gradient from bottom to top.
 inline constexpr std::string_view kSkyVertex = R"(
 out float vHeight;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
