@@ -10,6 +10,7 @@
 #include "player/PlayerController.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vantrel::Quarrow {
 
@@ -234,7 +235,12 @@ void PlayerBehaviour::SetCarryLevel(int carryLevel) {
     _carryLevel = carryLevel;
     if (const Kestrum::GameManager* game = Game()) {
         const GameConfig& config = game->Config();
-        _oreCapacity = config.PlayerOreCapacityBase + config.PlayerOreCapacityPerUpgrade * (carryLevel - 1);
+        // A damaged save can hold any level: the capacity saturates instead of overflowing.
+        const long long capacity =
+            config.PlayerOreCapacityBase +
+            static_cast<long long>(config.PlayerOreCapacityPerUpgrade) * (carryLevel - 1);
+        _oreCapacity = static_cast<int>(std::clamp<long long>(capacity, std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
     }
     if (TaskUpgradeUI* panel = _upgradeArea.Get()) {
         panel->SetLevelMax(carryLevel >= MaxCarryLevel());

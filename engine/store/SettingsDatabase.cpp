@@ -135,8 +135,10 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path) {
     sqlite3_busy_timeout(raw, 250);
 
     // Only reads until the file is known to be a store: a file that is not must be set aside unchanged.
+    // The full check, since the quick one passes a key index that misses rows, and every later write
+    // would fail on it; the store is small enough for it to cost nothing.
     std::string check;
-    if ((rc = Run(raw, "PRAGMA quick_check", &check)) != SQLITE_OK)
+    if ((rc = Run(raw, "PRAGMA integrity_check", &check)) != SQLITE_OK)
         return fail(Classify(rc), Message(raw, rc));
     if (check != "ok") return fail(Status::NotAStore, "damaged: " + check);
 

@@ -2,6 +2,7 @@
 
 #include "engine/TweenSystem.h"
 
+#include <limits>
 #include <ostream>
 
 namespace player {
@@ -205,6 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"OreKindPastTheTemplates", "", "AL@B", "", "", "AB", "", 2},
                       DamagedCase{"GemKindPastTheTemplates", "", "", "GZ", "", "", "G", 1},
                       DamagedCase{"Clean", "WXYZ", "ABCDEF", "K", "WXYZ", "ABCDEF", "K", 0}));
+
+// A damaged save may hold any carry level; the capacity saturates rather than wrapping negative.
+TEST_F(PlayerBehaviourTest, AHugeSavedCarryLevelGivesTheLargestCapacity) {
+    Parts p = MakePlayer();
+    p.behaviour->RestoreState({}, {}, "", "A", std::numeric_limits<int>::max(), 1, "");
+    EXPECT_EQ(p.behaviour->OreCapacity(), std::numeric_limits<int>::max());
+    EXPECT_GT(p.behaviour->OrePercentage(), 0.0f);
+}
 
 // A crowd saved longer than the capacity would leave workers that join nothing in the level.
 TEST_F(PlayerBehaviourTest, ASavedCrowdLongerThanTheCapacityRestoresUpToTheCapacityOnly) {

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -170,6 +171,26 @@ const CorruptCase kCorruptCases[] = {
          std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
          file.seekp(static_cast<std::streamoff>(root - 1) * pageSize);
          file << std::string(static_cast<std::size_t>(pageSize), '\x5a');
+     }},
+    // A sound key index that misses a row: the quick check passes it, and every write then fails.
+    {"key index missing a row",
+     [](const std::string& path) {
+         const std::string shorter = path + ".shorter";
+         for (const auto& [file, keys] : {std::pair{path, 3}, std::pair{shorter, 2}}) {
+             RawDatabase raw(file);
+             raw.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
+             for (int i = 0; i < keys; ++i)
+                 raw.Exec("INSERT INTO settings VALUES('key" + std::to_string(i) + "', 'int', 1)");
+         }
+         const int root = std::stoi(
+             RawDatabase(path).Rows("SELECT rootpage FROM sqlite_master WHERE type = 'index'")[0][0]);
+         const int pageSize = std::stoi(RawDatabase(path).Rows("PRAGMA page_size")[0][0]);
+         const std::string index = ReadFile(shorter).substr(static_cast<std::size_t>(root - 1) * pageSize,
+                                                            static_cast<std::size_t>(pageSize));
+         fs::remove(shorter);
+         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(static_cast<std::streamoff>(root - 1) * pageSize);
+         file << index;
      }},
     {"settings table of another shape",
      [](const std::string& path) { RawDatabase(path).Exec("CREATE TABLE settings(name, data)"); }},
