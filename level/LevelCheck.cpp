@@ -151,6 +151,16 @@ void CheckLevel(const std::string& path, GameObject& root, std::vector<LoadError
         const auto convert = r->Type()->Read(*r, "ConvertLength");
         if (length.is_number() && convert.is_number() && !(convert.get<float>() < length.get<float>()))
             err(*r->Owner(), "ConvertLength must be below Length, or nothing is ever refined");
+        // Pieces move against the belt's forward axis, in its own frame: only a belt whose forward points
+        // towards falling local depth carries them on to ConvertLength and Length.
+        const auto speed = r->Type()->Read(*r, "Speed");
+        for (const engine::Object* o : Refs(*r, "_conveyorBelt"))
+            if (auto* belt = dynamic_cast<const GameObject*>(o); belt && speed.is_number()) {
+                const float depthPerSecond = -speed.get<float>() * belt->Forward().z;
+                if (!(depthPerSecond > 0.0f))
+                    err(*r->Owner(), "the belt carries pieces away from its end: with this Speed and the "
+                                     "belt's rotation their local depth never grows");
+            }
     }
     // A new player stands at the origin: a volume there would act before the player has moved.
     root.Visit([&](GameObject& o) {

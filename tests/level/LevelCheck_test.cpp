@@ -61,6 +61,17 @@ TEST_F(LevelCheckTest, RulesThatWouldStallPlay) {
         {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
             {"id": "pad", "name": "Pad", "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]}]}})",
          "Pad: a trigger volume covers the level's origin"},
+        // Pieces move against the belt's forward in its frame: turned round, the belt carries them on.
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "r", "name": "Refinery", "position": [9, 0, 9], "components": [
+              {"type": "RefineryBehaviour", "_conveyorBelt": "#belt", "Speed": 1, "Length": 3, "ConvertLength": 1}],
+             "children": [{"id": "belt", "rotation": [0, 180, 0]}]}]}})",
+         ""},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "r", "name": "Refinery", "position": [9, 0, 9], "components": [
+              {"type": "RefineryBehaviour", "_conveyorBelt": "#belt", "Speed": 1, "Length": 3, "ConvertLength": 1}],
+             "children": [{"id": "belt"}]}]}})",
+         "Refinery: the belt carries pieces away from its end"},
     };
     for (const Case& c : cases) {
         const auto errors = Check(c.level);
