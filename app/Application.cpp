@@ -242,6 +242,7 @@ int Application::Run() {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto paceDue = last;
     int frame = 0;
     while (!quit_ && (options_.frames <= 0 || frame < options_.frames)) {
         if (window_) Poll();
@@ -261,6 +262,17 @@ int Application::Run() {
         Frame(dt);
         ++frame;
         if (autoplay_ && autoplay_->AfterFrame()) break;
+        if (options_.pace > 0.0) {
+            // A frame late to its due time is not made up for by the next ones, so the pace never
+            // bursts: a watcher can count on every stretch of game time taking its share of real time.
+            paceDue += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(dt / options_.pace));
+            const auto now = Clock::now();
+            if (paceDue > now)
+                std::this_thread::sleep_until(paceDue);
+            else
+                paceDue = now;
+        }
     }
     if (window_ && !options_.screenshot.empty()) {
         if (!window_->SaveScreenshot(options_.screenshot)) {

@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     int frames = 0; // 0: until the window closes (windowed) or the game ends
     float dt = 1.0f / 60.0f;
+    double pace = 0.0;     // game time at most this many times real time; 0: as fast as possible
     std::string store;     // empty: the user's data folder
     std::string data;      // empty: the data folder the build knows
     std::string log;       // empty: the user's data folder when windowed, none when headless

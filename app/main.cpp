@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
     app.add_option("--frames", o.frames, "Run this many frames, then exit (headless default: 600)");
     app.add_option("--dt", o.dt, "Frame time of a headless run, in seconds")->check(CLI::PositiveNumber);
+    app.add_option("--pace", o.pace, "Run at most this many times real time (0: as fast as possible)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--store", o.store, "Settings store file (default: the user's data folder)");
     app.add_option("--data", o.data, "Data folder");
     app.add_option("--seed", o.seed, "Seed of the random generator");
