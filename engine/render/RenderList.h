@@ -116,6 +116,11 @@ struct WorldLabel {
 // fillReversed starts from the right, the top, or runs anticlockwise.
 enum class FillMethod { Horizontal, Vertical, Radial };
 
+// A picture drawn in an overlay rectangle's colour, fitted to the rectangle:
+//  Coin  a round coin with a rim and an inner ring, as wide as the rectangle's smaller side.
+//  Gem   a cut gem seen from the side, its facets in lighter and darker tones, filling the rectangle.
+enum class OverlayIcon { None, Coin, Gem };
+
 // A coloured rectangle (an image without a picture, a panel, a bar).
 struct OverlayRect {
     glm::vec2 position{0.0f}; // bottom-left corner, pixels
@@ -125,6 +130,7 @@ struct OverlayRect {
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillReversed = false;
     float cornerRadius = 0.0f; // pixels; half the smaller side gives a circle or a pill
+    OverlayIcon icon = OverlayIcon::None; // instead of the rectangle; fill and corners do not apply
 };
 
 struct OverlayText {

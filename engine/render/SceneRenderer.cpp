@@ -45,6 +45,8 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
             item.fill = std::clamp(img->FillAmount, 0.0f, 1.0f);
             item.fillMethod = static_cast<engine::FillMethod>(static_cast<int>(img->Fill));
             item.cornerRadius = img->CornerRadius * scale;
+            if (img->Icon == "coin") item.icon = OverlayIcon::Coin;
+            if (img->Icon == "gem") item.icon = OverlayIcon::Gem;
             out.overlay.emplace_back(item);
         }
         if (auto* text = o.GetComponent<UiText>();

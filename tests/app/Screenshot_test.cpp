@@ -134,7 +134,7 @@ TEST(Screenshot, NewGameShowsTheSiteTheOverlayAndThePlayer) {
     const int top = pic.h;
 
     // Money in the top left corner: the coin, and the amount in white on the dark bar.
-    EXPECT_GT(CountIn(pic, px(24), top - px(70), px(68), top - px(26), CoinYellow), px(30) * px(30))
+    EXPECT_GT(CountIn(pic, px(24), top - px(70), px(68), top - px(26), CoinYellow), px(25) * px(25))
         << "the coin";
     EXPECT_GT(CountIn(pic, px(78), top - px(78), px(200), top - px(18), White), 40) << "the amount";
     EXPECT_GT(CountIn(pic, px(70), top - px(78), px(200), top - px(18), PanelDark), px(60) * px(40))

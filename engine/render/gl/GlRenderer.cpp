@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include "engine/render/CameraProjection.h"
+#include "engine/render/LabelLayout.h"
 #include "engine/render/gl/GlShaderSources.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -353,10 +354,29 @@ void GlRenderer::DrawLabels(const std::vector<WorldLabel>& labels, const Frame& 
         item.outlineWidth = label.outlineWidth;
         placed.emplace_back(screen->depth, std::move(item));
     }
+    // The nearest keep their places; farther labels that would cover them move aside.
     std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, item] : placed)
-        DrawText(item, frame.viewport, text);
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LabelBox> boxes;
+    boxes.reserve(placed.size());
+    const float margin = 4.0f * frame.viewport.y / 960.0f;
+    for (const auto& [depth, item] : placed) {
+        const TextTexture* texture =
+            text.Get(item.text, static_cast<int>(std::lround(item.pixelSize)),
+                     static_cast<int>(std::lround(std::max(item.outlineWidth, 0.0f))), AlignOf(item.anchor));
+        const glm::vec2 half = texture ? glm::vec2(texture->box) * 0.5f : glm::vec2(0.0f);
+        // A label whose point is on the screen stays whole on it, however near the edge.
+        glm::vec2 at = item.position;
+        if (at.x >= 0.0f && at.x <= frame.viewport.x && half.x * 2.0f + 2.0f * margin < frame.viewport.x)
+            at.x = std::clamp(at.x, half.x + margin, frame.viewport.x - half.x - margin);
+        boxes.push_back({at - half, at + half});
+    }
+    const std::vector<float> shifts = SpreadLabels(boxes, 2.0f * frame.viewport.y / 960.0f);
+    for (std::size_t i = placed.size(); i-- > 0;) {
+        placed[i].second.position.x = (boxes[i].min.x + boxes[i].max.x) * 0.5f;
+        placed[i].second.position.y += shifts[i];
+        DrawText(placed[i].second, frame.viewport, text);
+    }
 }
 
 void GlRenderer::DrawRect(const OverlayRect& rect, glm::vec2 viewport) {
@@ -370,6 +390,7 @@ void GlRenderer::DrawRect(const OverlayRect& rect, glm::vec2 viewport) {
     rect_.Set("uFillMethod", static_cast<int>(rect.fillMethod));
     rect_.Set("uFill", std::min(rect.fill, 1.0f));
     rect_.Set("uFillReversed", rect.fillReversed ? 1 : 0);
+    rect_.Set("uIcon", static_cast<int>(rect.icon));
     quad_.Draw();
 }
 

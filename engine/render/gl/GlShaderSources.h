@@ -127,8 +127,67 @@ uniform float uRadius;
 uniform int uFillMethod;
 uniform float uFill;
 uniform int uFillReversed;
+uniform int uIcon;
 out vec4 fragColor;
+
+// Which side of the line from a to b a point lies on (positive: to the left, going from a to b).
+float Side(vec2 p, vec2 a, vec2 b) {
+    vec2 e = b - a;
+    return e.x * (p.y - a.y) - e.y * (p.x - a.x);
+}
+
+// Signed distance, pixels, to the edge from a to b of a shape wound anticlockwise (inside negative).
+float EdgeDistance(vec2 p, vec2 a, vec2 b) {
+    vec2 e = normalize(b - a);
+    return dot(p - a, vec2(e.y, -e.x));
+}
+
+vec4 Coin() {
+    vec2 c = vLocal - uSize * 0.5;
+    float r = min(uSize.x, uSize.y) * 0.5;
+    float d = length(c);
+    float alpha = clamp(r - d + 0.5, 0.0, 1.0);
+    float shade = 1.0;
+    if (d > 0.84 * r) shade = 0.8;                               // the rim
+    if (abs(d - 0.6 * r) < max(0.05 * r, 0.75)) shade = 0.86;     // the ring inside it
+    return vec4(uColor.rgb * shade, uColor.a * alpha);
+}
+
+vec4 Gem() {
+    vec2 h = uSize * 0.5;
+    vec2 p = vLocal - h;
+    // Corners of the outline: the table at the top, the girdle at its widest, the point below.
+    vec2 tl = vec2(-0.55, 0.8) * h, tr = vec2(0.55, 0.8) * h;
+    vec2 gl = vec2(-1.0, 0.3) * h, gr = vec2(1.0, 0.3) * h;
+    vec2 bottom = vec2(0.0, -0.95) * h;
+    float d = max(max(EdgeDistance(p, bottom, gr), EdgeDistance(p, gr, tr)),
+                  max(max(EdgeDistance(p, tr, tl), EdgeDistance(p, tl, gl)), EdgeDistance(p, gl, bottom)));
+    float alpha = clamp(0.5 - d, 0.0, 1.0);
+    // Facets lit from the upper left.
+    vec2 il = vec2(-0.3, 0.3) * h, ir = vec2(0.3, 0.3) * h;
+    float shade;
+    if (p.y > gl.y) {
+        if (Side(p, tl, il) < 0.0) shade = 1.1;
+        else if (Side(p, tr, ir) > 0.0) shade = 0.9;
+        else shade = 1.3;
+    } else {
+        if (Side(p, bottom, il) > 0.0) shade = 0.95;
+        else if (Side(p, bottom, ir) < 0.0) shade = 0.62;
+        else if (p.x < 0.0) shade = 1.15;
+        else shade = 0.8;
+    }
+    // A thin light line where the crown meets the girdle.
+    if (abs(p.y - gl.y) < max(0.015 * uSize.y, 0.75)) shade = 1.35;
+    return vec4(min(uColor.rgb * shade, vec3(1.0)), uColor.a * alpha);
+}
+
 void main() {
+    if (uIcon != 0) {
+        vec4 icon = uIcon == 1 ? Coin() : Gem();
+        if (icon.a <= 0.0) discard;
+        fragColor = icon;
+        return;
+    }
     float alpha = 1.0;
     if (uRadius > 0.0) {
         vec2 halfSize = uSize * 0.5;

@@ -320,6 +320,44 @@ TEST_F(GlWindowRender, WorldLabelFollowsItsWorldPoint) {
     EXPECT_EQ(frame.Count(0, 0, frame.width, frame.height, NotSky), 0);
 }
 
+// Rows (from the bottom) holding pixels that match, or {-1, -1} for none.
+template <typename Match> glm::ivec2 RowsOf(const Frame& frame, Match match) {
+    glm::ivec2 rows(-1);
+    for (int y = 0; y < frame.height; ++y)
+        if (frame.Count(0, y, frame.width, y + 1, match) > 0) {
+            if (rows.x < 0) rows.x = y;
+            rows.y = y;
+        }
+    return rows;
+}
+
+TEST_F(GlWindowRender, WorldLabelsOnOneSpotAreDrawnApartAndWholeAtTheEdge) {
+    WorldLabel near;
+    near.position = {0, 0, 8};
+    near.text = "NEAR";
+    near.pixelSize = 28;
+    near.color = {1, 0, 0, 1};
+    near.outlineWidth = 0;
+    WorldLabel far = near;
+    far.position = {0, 0.05f, 9};
+    far.text = "FAR";
+    far.color = {0, 1, 0, 1};
+    list_.labels = {far, near};
+    Frame frame = Draw();
+    const glm::ivec2 red = RowsOf(frame, IsRed), green = RowsOf(frame, IsGreen);
+    ASSERT_GE(red.x, 0);
+    ASSERT_GE(green.x, 0);
+    EXPECT_GT(green.x, red.y) << "the farther label moves up, clear of the nearer one";
+    EXPECT_NEAR((red.x + red.y) / 2, frame.height / 2, 6) << "the nearer one stays on its point";
+
+    // A point a few pixels inside the right edge: the whole word is drawn, to the left of it.
+    list_.labels = {near};
+    list_.labels[0].position = {2.5f, 0, 8};
+    frame = Draw();
+    EXPECT_EQ(frame.Count(frame.width - 2, 0, frame.width, frame.height, IsRed), 0);
+    EXPECT_GT(frame.Count(0, 0, frame.width - 40, frame.height, IsRed), 30);
+}
+
 TEST_F(GlWindowRender, ParticlesAreDrawnAtTheirPlaces) {
     ParticleDraw quad;
     quad.position = {2, 0, 8};
