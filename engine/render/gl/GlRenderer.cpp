@@ -2,6 +2,7 @@
 
 #include "engine/render/CameraProjection.h"
 #include "engine/render/LabelLayout.h"
+#include "engine/render/ViewFrustum.h"
 #include "engine/render/gl/GlShaderSources.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,6 +16,9 @@ namespace {
 constexpr PrimitiveMesh kMeshKinds[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphere,  PrimitiveMesh::Cylinder,
                                         PrimitiveMesh::Cone, PrimitiveMesh::Capsule, PrimitiveMesh::Plane,
                                         PrimitiveMesh::Ring};
+
+// Meshes this large (bounding radius, world units) are the ground and the like.
+constexpr float kLargeRadius = 12.0f;
 
 bool Opaque(const glm::vec4& color) {
     return color.w >= 0.999f;
@@ -68,6 +72,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(int samples, std::string* error) {
     samples_ = samples;
     if (!world_.Build("world", shaders::kWorldVertex, shaders::kWorldFragment, error)) return false;
+    if (!plain_.Build("world-plain", shaders::kWorldVertex, shaders::kWorldPlainFragment, error))
+        return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!rect_.Build("rect", shaders::kOverlayVertex, shaders::kRectFragment, error)) return false;
     if (!text_.Build("text", shaders::kOverlayVertex, shaders::kTextFragment, error)) return false;
@@ -114,14 +120,15 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     glDepthFunc(GL_LEQUAL);
     glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
 
-    world_.Use();
-    world_.Set("uViewProjection", frame.viewProjection);
-    world_.Set("uLightDirection", glm::normalize(list.light.direction));
-    world_.Set("uLightColor", list.light.color * list.light.intensity);
-    world_.Set("uAmbient", list.light.ambient);
-    world_.Set("uCameraPosition", list.camera.position);
-
-    world_.Set("uInstanced", 0);
+    for (GlProgram* program : {&plain_, &world_}) {
+        program->Use();
+        program->Set("uViewProjection", frame.viewProjection);
+        program->Set("uLightDirection", glm::normalize(list.light.direction));
+        program->Set("uLightColor", list.light.color * list.light.intensity);
+        program->Set("uAmbient", list.light.ambient);
+        program->Set("uCameraPosition", list.camera.position);
+        program->Set("uInstanced", 0);
+    }
     std::vector<std::pair<float, const MeshDraw*>> blended;
     std::vector<const MeshDraw*> plain;
     for (const MeshDraw& draw : list.meshes) {
@@ -135,7 +142,8 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
             blended.emplace_back(at.z, &draw);
         }
     }
-    DrawInstanced(plain);
+    DrawInstanced(plain, frame);
+    world_.Use();
     // Behind everything opaque, so only the pixels it shows are shaded.
     DrawSky(list.sky);
     world_.Use();
@@ -199,7 +207,7 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     mesh.Draw();
 }
 
-void GlRenderer::DrawInstanced(std::vector<const MeshDraw*>& draws) {
+void GlRenderer::DrawInstanced(std::vector<const MeshDraw*>& draws, const Frame& frame) {
     const auto keyOf = [](const MeshDraw* d) {
         const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.0f;
         return ((static_cast<int>(d->mesh) * kPrimitiveDetails +
@@ -209,18 +217,29 @@ void GlRenderer::DrawInstanced(std::vector<const MeshDraw*>& draws) {
                    2 +
                (d->unlit ? 1 : 0);
     };
-    std::vector<std::pair<int, const MeshDraw*>> keyed;
+    struct Keyed {
+        bool large; // ground and the like, drawn after everything standing on it
+        int batch;
+        float depth;
+        const MeshDraw* draw;
+        bool SameBatch(const Keyed& o) const { return large == o.large && batch == o.batch; }
+    };
+    std::vector<Keyed> keyed;
     keyed.reserve(draws.size());
     for (const MeshDraw* d : draws) {
         if (std::abs(glm::determinant(glm::mat3(d->model))) < 1e-12f) continue; // scaled to nothing
-        keyed.emplace_back(keyOf(d), d);
+        keyed.push_back({PrimitiveBoundingRadius(d->model) > kLargeRadius, keyOf(d),
+                         (frame.view * glm::vec4(glm::vec3(d->model[3]), 1.0f)).z, d});
     }
     if (keyed.empty()) return;
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Near to far, so that what lies behind fails the depth test before it is shaded.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.large != b.large) return b.large;
+        return a.batch != b.batch ? a.batch < b.batch : a.depth < b.depth;
+    });
     instances_.resize(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {
-        const MeshDraw& d = *keyed[i].second;
+        const MeshDraw& d = *keyed[i].draw;
         GlInstance& instance = instances_[i];
         instance.color = d.color;
         instance.model = d.model;
@@ -231,18 +250,15 @@ void GlRenderer::DrawInstanced(std::vector<const MeshDraw*>& draws) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(GlInstance)),
                  instances_.data(), GL_STREAM_DRAW);
-    world_.Set("uInstanced", 1);
-    world_.Set("uColor", glm::vec4(1.0f));
-    world_.Set("uPattern", 0);
-    world_.Set("uTextureOffset", glm::vec2(0.0f));
-    world_.Set("uTextureScale", glm::vec2(1.0f));
-    world_.Set("uRing", glm::vec2(0.0f));
-    world_.Set("uFill", 1.0f);
+    plain_.Use();
+    plain_.Set("uInstanced", 1);
+    plain_.Set("uColor", glm::vec4(1.0f));
+    plain_.Set("uRing", glm::vec2(0.0f));
     for (std::size_t first = 0; first < keyed.size();) {
         std::size_t end = first;
-        while (end < keyed.size() && keyed[end].first == keyed[first].first)
+        while (end < keyed.size() && keyed[end].SameBatch(keyed[first]))
             ++end;
-        const MeshDraw& d = *keyed[first].second;
+        const MeshDraw& d = *keyed[first].draw;
         const GlMesh& mesh = meshes_[static_cast<std::size_t>(std::clamp(d.detail, 0, kPrimitiveDetails - 1))]
                                     [static_cast<std::size_t>(d.mesh)];
         if (mesh.Closed()) {
@@ -250,12 +266,12 @@ void GlRenderer::DrawInstanced(std::vector<const MeshDraw*>& draws) {
         } else {
             glDisable(GL_CULL_FACE);
         }
-        glFrontFace((keyed[first].first / 2) % 2 == 1 ? GL_CW : GL_CCW);
-        world_.Set("uLit", d.unlit ? 0 : 1);
+        glFrontFace((keyed[first].batch / 2) % 2 == 1 ? GL_CW : GL_CCW);
+        plain_.Set("uLit", d.unlit ? 0 : 1);
         mesh.DrawInstanced(first * sizeof(GlInstance), static_cast<GLsizei>(end - first));
         first = end;
     }
-    world_.Set("uInstanced", 0);
+    plain_.Set("uInstanced", 0);
 }
 
 void GlRenderer::DrawLines(const std::vector<LineDraw>& lines, const Frame& frame) {

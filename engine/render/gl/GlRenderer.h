@@ -31,7 +31,7 @@ private:
     void DrawSky(const RenderSky& sky);
     void DrawMesh(const MeshDraw& draw);
     // Opaque meshes without a pattern, drawn as one instanced draw per mesh kind and detail.
-    void DrawInstanced(std::vector<const MeshDraw*>& draws);
+    void DrawInstanced(std::vector<const MeshDraw*>& draws, const Frame& frame);
     void DrawLines(const std::vector<LineDraw>& lines, const Frame& frame);
     void DrawParticles(const std::vector<ParticleDraw>& particles, const Frame& frame);
     void DrawLabels(const std::vector<WorldLabel>& labels, const Frame& frame, GlTextCache& text);
@@ -41,6 +41,7 @@ private:
     int samples_ = 0;
     GlFrameTarget target_;
     GlProgram world_;
+    GlProgram plain_; // the world program without patterns, rings or discarded pixels
     GlProgram sky_;
     GlProgram rect_;
     GlProgram text_;

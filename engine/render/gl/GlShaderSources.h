@@ -83,6 +83,34 @@ void main() {
 }
 )";
 
+// Opaque meshes without a pattern or a ring: the lighting of kWorldFragment and nothing that can discard, so
+// that hidden pixels are rejected by the depth test before they are shaded.
+inline constexpr std::string_view kWorldPlainFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec4 color = uColor * vColor;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        vec3 toCamera = normalize(uCameraPosition - vWorld);
+        float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+        color.rgb = color.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * rim * 0.18;
+    }
+    fragColor = vec4(min(color.rgb, vec3(1.0)), color.a);
+}
+)";
+
 // The sky: one triangle over the whole screen on the far plane, a gradient from bottom to top.
 inline constexpr std::string_view kSkyVertex = R"(
 out float vHeight;
