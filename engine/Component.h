@@ -4,6 +4,7 @@
 #include "engine/Routine.h"
 
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -81,6 +82,15 @@ private:
 public:
     // Steps a registered class does not override; the frame skips them.
     static constexpr unsigned char kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4;
+    // The steps class T leaves to this base, known at compile time, registered or not.
+    template <class T> static constexpr unsigned char StepsLeftToBase() {
+        unsigned char unused = 0;
+        if constexpr (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            unused |= kFixedUpdate;
+        if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) unused |= kUpdate;
+        if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) unused |= kLateUpdate;
+        return unused;
+    }
 
 private:
     unsigned char unusedSteps_ = 0;

@@ -127,6 +127,8 @@ namespace engine {
 template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    // Also for a class that is not registered, the frame visits only the steps it has.
+    static_cast<Component*>(raw)->unusedSteps_ = Component::StepsLeftToBase<T>();
     AddComponent(std::move(c));
     return raw;
 }

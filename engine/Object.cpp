@@ -2,19 +2,10 @@
 
 namespace engine {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    static std::vector<Slot> slots(1); // slot 0 means "no object"
-    return slots;
-}
-
-std::vector<std::uint32_t>& ObjectRegistry::FreeSlots() {
-    static std::vector<std::uint32_t> free;
-    return free;
-}
-
 std::uint32_t ObjectRegistry::Add(Object* object, std::uint32_t& generation) {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
+    auto& slots = slots_;
+    auto& free = freeSlots_;
+    if (slots.empty()) slots.push_back({});
     std::uint32_t index;
     if (!free.empty()) {
         index = free.back();
@@ -29,22 +20,15 @@ std::uint32_t ObjectRegistry::Add(Object* object, std::uint32_t& generation) {
 }
 
 void ObjectRegistry::Remove(std::uint32_t slot) {
-    auto& slots = Slots();
+    auto& slots = slots_;
     if (slot == 0 || slot >= slots.size() || !slots[slot].object) return;
     slots[slot].object = nullptr;
     ++slots[slot].generation;
-    FreeSlots().push_back(slot);
-}
-
-Object* ObjectRegistry::Get(std::uint32_t slot, std::uint32_t generation) {
-    auto& slots = Slots();
-    if (slot >= slots.size()) return nullptr;
-    const Slot& s = slots[slot];
-    return s.generation == generation ? s.object : nullptr;
+    freeSlots_.push_back(slot);
 }
 
 std::size_t ObjectRegistry::LiveCount() {
-    return Slots().size() - 1 - FreeSlots().size();
+    return slots_.empty() ? 0 : slots_.size() - 1 - freeSlots_.size();
 }
 
 Object::Object() {

@@ -14,7 +14,12 @@ class ObjectRegistry {
 public:
     static std::uint32_t Add(Object* object, std::uint32_t& generation);
     static void Remove(std::uint32_t slot);
-    static Object* Get(std::uint32_t slot, std::uint32_t generation);
+    // Inline: every handle read goes through here.
+    static Object* Get(std::uint32_t slot, std::uint32_t generation) {
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
     static std::size_t LiveCount();
 
 private:
@@ -22,8 +27,10 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<std::uint32_t>& FreeSlots();
+    // Constant-initialised, so objects made during static start-up find them ready; slot 0, "no object",
+    // is put in by the first Add.
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<std::uint32_t> freeSlots_;
 };
 
 // Base of everything a handle can point at.

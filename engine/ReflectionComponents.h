@@ -12,13 +12,7 @@ template <class T> Object* ComponentOf(GameObject& g) {
 }
 
 template <class T> unsigned char TypeRegistry::UnusedSteps() {
-    unsigned char unused = 0;
-    if constexpr (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-        unused |= Component::kFixedUpdate;
-    if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) unused |= Component::kUpdate;
-    if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-        unused |= Component::kLateUpdate;
-    return unused;
+    return Component::StepsLeftToBase<T>();
 }
 
 } // namespace engine

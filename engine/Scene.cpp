@@ -88,7 +88,8 @@ void Scene::AdoptAll(std::vector<std::unique_ptr<GameObject>> trees) {
 
 namespace {
 constexpr unsigned char kStepBits[3] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
-}
+constexpr std::size_t kPrefetchAhead = 4;
+} // namespace
 
 void Scene::Register(Component* c) {
     if (c->sceneIndex_ != static_cast<std::size_t>(-1)) return;
@@ -153,6 +154,9 @@ template <class Fn> void Scene::ForEachComponent(int step, Fn&& fn) {
     std::vector<Component*>& list = steps_[step];
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Components lie all over the heap; asking for one a few places ahead hides most of the wait for
+        // memory when there are thousands.
+        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
         Component* c = list[i];
         if (c && c->inScene_ && c->started_) fn(*c);
     }

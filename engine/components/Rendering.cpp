@@ -12,8 +12,8 @@ namespace engine {
 void Animator::LateUpdate() {
     const float dt = Time::DeltaTime();
     Advance(dt);
-    const PoseWeights target{GetBool("Running") ? 1.0f : 0.0f, GetBool("Sitting") ? 1.0f : 0.0f,
-                             GetBool("Mining") ? 1.0f : 0.0f, GetBool("Carrying") ? 1.0f : 0.0f};
+    const auto weight = [this](PoseBool b) { return pose_[b] ? 1.0f : 0.0f; };
+    const PoseWeights target{weight(kRunning), weight(kSitting), weight(kMining), weight(kCarrying)};
     weights_ = EaseWeights(weights_, target, dt * Speed);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Reflection.h"
 #include "engine/render/HumanoidPose.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ public:
     float Speed = 1.0f;
     std::string Rig = "Humanoid";
 
-    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    void SetBool(const std::string& name, bool value) {
+        if (const int i = PoseIndex(name); i >= 0)
+            pose_[static_cast<std::size_t>(i)] = value;
+        else
+            bools_[name] = value;
+    }
     bool GetBool(const std::string& name) const {
+        if (const int i = PoseIndex(name); i >= 0) return pose_[static_cast<std::size_t>(i)];
         auto it = bools_.find(name);
         return it != bools_.end() && it->second;
     }
@@ -64,6 +71,17 @@ public:
     }
 
 private:
+    // The parameters the pose reads every frame live in fields, not in the map.
+    enum PoseBool { kRunning, kSitting, kMining, kCarrying };
+    static int PoseIndex(const std::string& name) {
+        if (name == "Running") return kRunning;
+        if (name == "Sitting") return kSitting;
+        if (name == "Mining") return kMining;
+        if (name == "Carrying") return kCarrying;
+        return -1;
+    }
+
+    std::array<bool, 4> pose_{};
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     float phase_ = 0.0f;
