@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Autoplay.h"
+#include "app/SoakReport.h"
 #include "level/StateDump.h"
 
 #include "engine/Input.h"
@@ -239,6 +240,13 @@ int Application::Run() {
     if (options_.autoplay)
         autoplay_ =
             std::make_unique<Autoplay>(Autoplay::Options{options_.until, options_.seconds, options_.report});
+    if (!options_.soakReport.empty()) {
+        soak_ = std::make_unique<SoakReport>(options_.soakReport);
+        if (!soak_->Ok()) {
+            std::fprintf(stderr, "quarrow: cannot write %s\n", options_.soakReport.c_str());
+            return 1;
+        }
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -261,6 +269,7 @@ int Application::Run() {
         if (window_ && options_.stats && frame > 0) frameTimes_.Add(elapsed);
         Frame(dt);
         ++frame;
+        if (soak_) soak_->AfterFrame(*scene_);
         if (autoplay_ && autoplay_->AfterFrame()) break;
         if (options_.pace > 0.0) {
             // A frame late to its due time is not made up for by the next ones, so the pace never

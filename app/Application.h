@@ -18,6 +18,7 @@ namespace quarrow {
 // Runs the game: opens the store, loads the scene list, runs frames headless at a fixed frame time or in
 // a window, and commits the store once per frame.
 class Autoplay;
+class SoakReport;
 
 class Application {
 public:
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<engine::GlWindow> window_;
     std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<SoakReport> soak_;
     std::vector<std::string> scenes_;
     int pendingScene_ = -1;
     int activeScene_ = -1;

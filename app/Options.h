@@ -25,7 +25,9 @@ struct Options {
     std::string report;   // autoplay: SVG plot
     std::string dump;     // the game's state as JSON at exit
     bool stats = false;   // print frame times and peak memory at exit
-    int width = 540;      // the window, in window units
+    // Objects, listeners and memory as a JSON line every game hour.
+    std::string soakReport;
+    int width = 540; // the window, in window units
     int height = 960;
     bool vsync = true;
     int msaa = -1; // samples; below zero: the window's choice, or 4 for a screenshot

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", o.seconds, "Autoplay this many seconds of game time");
     app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
     app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
+    app.add_option("--soak-report", o.soakReport,
+                   "Every game hour, write objects, listeners per event and resident memory (JSON lines)");
     app.add_flag("--stats", o.stats, "Print frame times (median, 99th percentile) and peak memory at exit");
     app.add_option("--width", o.width, "Window width, in window units")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height, in window units")->check(CLI::Range(64, 8192));

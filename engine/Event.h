@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <source_location>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -17,12 +20,17 @@ public:
     struct Entry {
         std::function<std::size_t()> listenersWithDeadOwner;
         std::function<std::size_t()> listenerCount;
+        // Where the event is declared: for a class-level event, its own line.
+        std::source_location where;
     };
     static std::uint64_t Add(Entry entry);
     static void Remove(std::uint64_t id);
     // Listeners whose owner object has been destroyed without unsubscribing.
     static std::size_t DanglingListeners();
     static std::size_t TotalListeners();
+    // Listeners by the place the events are declared ("navigation/Agent.h:21"), summed over events declared
+    // at one place, so that a run can watch for listeners that pile up.
+    static std::map<std::string, std::size_t> ListenersByDeclaration();
 };
 
 // A multicast list of listeners, called synchronously in order of subscription. A listener removed during
@@ -30,8 +38,9 @@ public:
 // A listener whose owner object is gone is skipped.
 template <class... Args> class Event {
 public:
-    Event() {
-        registryId_ = EventRegistry::Add({[this] { return DeadOwners(); }, [this] { return Count(); }});
+    Event(std::source_location where = std::source_location::current()) {
+        registryId_ =
+            EventRegistry::Add({[this] { return DeadOwners(); }, [this] { return Count(); }, where});
     }
     ~Event() { EventRegistry::Remove(registryId_); }
     Event(const Event&) = delete;

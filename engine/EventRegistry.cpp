@@ -1,6 +1,7 @@
 #include "engine/Event.h"
 
 #include <map>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -9,6 +10,14 @@ std::map<std::uint64_t, EventRegistry::Entry>& Entries() {
     return entries;
 }
 std::uint64_t nextId = 1;
+
+// The source tree's folder as the compiler saw it, from this file's own place, so that names read
+// "navigation/Agent.h:21" wherever the tree lies.
+std::string_view SourceRoot() {
+    constexpr std::string_view self = std::source_location::current().file_name();
+    constexpr std::string_view tail = "engine/EventRegistry.cpp";
+    return self.ends_with(tail) ? self.substr(0, self.size() - tail.size()) : std::string_view();
+}
 } // namespace
 
 std::uint64_t EventRegistry::Add(Entry entry) {
@@ -26,6 +35,17 @@ std::size_t EventRegistry::DanglingListeners() {
     for (auto& [id, e] : Entries())
         n += e.listenersWithDeadOwner();
     return n;
+}
+
+std::map<std::string, std::size_t> EventRegistry::ListenersByDeclaration() {
+    const std::string_view root = SourceRoot();
+    std::map<std::string, std::size_t> out;
+    for (auto& [id, e] : Entries()) {
+        std::string_view file = e.where.file_name();
+        if (!root.empty() && file.starts_with(root)) file.remove_prefix(root.size());
+        out[std::string(file) + ":" + std::to_string(e.where.line())] += e.listenerCount();
+    }
+    return out;
 }
 
 std::size_t EventRegistry::TotalListeners() {
