@@ -1,6 +1,6 @@
 // One frame of the late-game site: the game scene with its default level, from a store in which every tier
 // is open and every facility bought. The stone and iron mines stand at level 2 with crews large enough to
-// keep about 300 carriers coming out, the gold mine at level 3 sends its wagons, the schools are full,
+// keep somewhat over 300 carriers coming out, the gold mine at level 3 sends its wagons, the schools are full,
 // both refineries run and the spawners are at their top levels. The site runs until it has filled up, then
 // single frames are timed. Between timed frames the output piles are emptied, as the player does by
 // collecting, so that the mines never stop for a full pile; that and the counts stay outside the timing.
@@ -40,9 +40,11 @@ using Vantrel::Quarrow::Worker;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWantedWorkers = 300;
 constexpr int kWantedWagons = 20;
-// Crews inside the level-2 mines and the level-3 mine; large, as late in the game.
-constexpr int kCarrierCrew = 4000;
-constexpr int kWagonCrew = 800;
+// Crews inside the level-2 mines and the level-3 mine: large, as late in the game, and sized so that a
+// little over 300 carriers are out while the frames are timed (much larger crews keep the mines sending
+// out new workers every frame, and the frame then times their copying).
+constexpr int kCarrierCrew = 300;
+constexpr int kWagonCrew = 60;
 // The site is filled up after at most this much game time.
 constexpr float kFillSeconds = 120.0f;
 

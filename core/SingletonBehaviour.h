@@ -21,6 +21,8 @@ public:
     // application quits (or when no scene is active).
     static T* Instance() {
         if (_applicationIsQuitting) return nullptr;
+        // The answer is asked for many times a frame; once found, reading the handle is enough.
+        if (T* found = _instance.Get()) return found;
         // Recursive, so that a T whose Awake asks for its own instance while being created cannot deadlock.
         std::lock_guard<std::recursive_mutex> guard(Lock);
         if (_instance) return _instance.Get();

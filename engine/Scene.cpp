@@ -154,9 +154,13 @@ template <class Fn> void Scene::ForEachComponent(int step, Fn&& fn) {
     std::vector<Component*>& list = steps_[step];
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Components lie all over the heap; asking for one a few places ahead hides most of the wait for
-        // memory when there are thousands.
-        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
+        // Components and their objects lie all over the heap; asking for them a few places ahead hides
+        // most of the wait for memory when there are thousands: the component first, its object's pose
+        // once the component has arrived.
+        if (i + 2 * kPrefetchAhead < n) __builtin_prefetch(list[i + 2 * kPrefetchAhead]);
+        if (i + kPrefetchAhead < n)
+            if (const Component* ahead = list[i + kPrefetchAhead]; ahead && ahead->owner_)
+                __builtin_prefetch(&ahead->owner_->localPosition_);
         Component* c = list[i];
         if (c && c->inScene_ && c->started_) fn(*c);
     }
