@@ -1,5 +1,8 @@
 #include "engine/render/LabelLayout.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace engine {
 namespace {
 
@@ -14,20 +17,23 @@ constexpr int kMaxMoves = 24;
 } // namespace
 
 std::vector<float> SpreadLabels(std::vector<LabelBox>& boxes, float gap) {
+    std::vector<std::size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&boxes](std::size_t a, std::size_t b) {
+        return boxes[a].max.y + boxes[a].min.y > boxes[b].max.y + boxes[b].min.y;
+    });
     std::vector<float> shifts(boxes.size(), 0.0f);
-    for (std::size_t i = 1; i < boxes.size(); ++i) {
-        LabelBox& box = boxes[i];
-        int direction = 0; // chosen at the first box it meets, then kept so that it cannot swing back
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        LabelBox& box = boxes[order[k]];
         for (int move = 0; move < kMaxMoves; ++move) {
             const LabelBox* hit = nullptr;
-            for (std::size_t j = 0; j < i && !hit; ++j)
-                if (Overlap(box, boxes[j], gap)) hit = &boxes[j];
+            for (std::size_t j = 0; j < k && !hit; ++j)
+                if (Overlap(box, boxes[order[j]], gap)) hit = &boxes[order[j]];
             if (!hit) break;
-            if (direction == 0) direction = box.min.y + box.max.y >= hit->min.y + hit->max.y ? 1 : -1;
-            const float shift = direction > 0 ? hit->max.y + gap - box.min.y : hit->min.y - gap - box.max.y;
+            const float shift = hit->min.y - gap - box.max.y;
             box.min.y += shift;
             box.max.y += shift;
-            shifts[i] += shift;
+            shifts[order[k]] += shift;
         }
     }
     return shifts;

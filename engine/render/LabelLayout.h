@@ -6,15 +6,15 @@
 
 namespace engine {
 
-// A label's box on the screen, pixels.
+// A label's box on the screen, pixels (y up).
 struct LabelBox {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
 };
 
-// Moves labels apart so that none covers another: each box, in the order given (the first keeps its place),
-// slides up or down, away from the first box it covers, until it is clear of every box before it by `gap`
-// pixels. A label below its neighbour stays below it. Returns each box's vertical shift.
+// Moves labels apart so that none covers another, keeping their order from top to bottom: the topmost keeps
+// its place and each label below slides down until it is clear by `gap` pixels of every label above it.
+// Labels at the same height keep the order given (the first stays). Returns each box's vertical shift.
 std::vector<float> SpreadLabels(std::vector<LabelBox>& boxes, float gap);
 
 } // namespace engine

@@ -370,7 +370,7 @@ void GlRenderer::DrawLabels(const std::vector<WorldLabel>& labels, const Frame& 
         item.outlineWidth = label.outlineWidth;
         placed.emplace_back(screen->depth, std::move(item));
     }
-    // The nearest keep their places; farther labels that would cover them move aside.
+    // Nearest first, so that of two labels at one height the nearer keeps its place.
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<LabelBox> boxes;

@@ -347,8 +347,8 @@ TEST_F(GlWindowRender, WorldLabelsOnOneSpotAreDrawnApartAndWholeAtTheEdge) {
     const glm::ivec2 red = RowsOf(frame, IsRed), green = RowsOf(frame, IsGreen);
     ASSERT_GE(red.x, 0);
     ASSERT_GE(green.x, 0);
-    EXPECT_GT(green.x, red.y) << "the farther label moves up, clear of the nearer one";
-    EXPECT_NEAR((red.x + red.y) / 2, frame.height / 2, 6) << "the nearer one stays on its point";
+    EXPECT_GT(green.x, red.y) << "the lower label moves down, clear of the upper one";
+    EXPECT_NEAR((green.x + green.y) / 2, frame.height / 2 + 2, 6) << "the upper one stays on its point";
 
     // A point a few pixels inside the right edge: the whole word is drawn, to the left of it.
     list_.labels = {near};
