@@ -1,8 +1,8 @@
 // One frame of the late-game site: the game scene with its default level, from a store in which every tier
 // is open and every facility bought. The stone and iron mines stand at level 2 with crews large enough to
-// keep somewhat over 300 carriers coming out, the gold mine at level 3 sends its wagons, the schools are full,
-// both refineries run and the spawners are at their top levels. The site runs until it has filled up, then
-// single frames are timed. Between timed frames the output piles are emptied, as the player does by
+// keep somewhat over 300 carriers coming out, the gold mine at level 3 sends its wagons, the schools are
+// full, both refineries run and the spawners are at their top levels. The site runs until it has filled up,
+// then single frames are timed. Between timed frames the output piles are emptied, as the player does by
 // collecting, so that the mines never stop for a full pile; that and the counts stay outside the timing.
 
 #include "core/GameTypes.h"
