@@ -23,6 +23,7 @@
 #include "player/PlayerBehaviour.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
+#include "presentation/TutorialStage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -311,6 +312,19 @@ bool Autoplay::ChooseTutorial() {
     if (TaskUpgrade* pad = PadNear(target, 2.5f)) {
         const int cost = pad->GetRemainingCost() > 0 ? pad->GetRemainingCost() : pad->GetUpgradeCost();
         if (cost > w.game->MoneyAmount()) return ChooseEarning();
+    }
+    // What a refinery holds is not saved: after a restart its stages may need ore fetched and put in again.
+    if (stage == static_cast<int>(TutorialStage::RefineryOreDeposit) ||
+        stage == static_cast<int>(TutorialStage::RefineryOrePickup)) {
+        PlayerBehaviour* player = w.player;
+        for (RefineryBehaviour* r : Live(w.level->Refineries())) {
+            if (!r->Active || r->Count() > 0) continue;
+            if (RawOres(*player) == 0) return ChooseEarning();
+            if (stage != static_cast<int>(TutorialStage::RefineryOrePickup)) break;
+            SetGoal(
+                "refine", At(r), [player, r] { return RawOres(*player) == 0 || r->Full(); }, 20.0);
+            return true;
+        }
     }
     // Waiting long at a marker without the stage moving: do some work, then come back.
     if (now - stageSince_ > 40.0) {
