@@ -24,13 +24,56 @@ engine::SettingsStore& Store() {
     return engine::Settings::Store();
 }
 
-int ReadInt(const std::string& key, int def, int minimum) {
-    return std::max(Store().GetInt(key, def), minimum);
+// Saved values the game cannot use (a damaged or foreign store) are read as the nearest usable value, and
+// each is named in the log, so that the player's loss can be traced.
+void Ignored(const std::string& key, const std::string& why, const std::string& reading) {
+    engine::Log::Info("saved '" + key + "' " + why + "; reading " + reading);
 }
 
-float ReadFloat(const std::string& key, float def) {
-    const float v = Store().GetFloat(key, def);
-    return std::isfinite(v) ? v : def;
+// A value of another kind reads as the default; the store gives no other sign of it.
+bool HoldsOtherThanInt(const std::string& key) {
+    return Store().HasKey(key) &&
+           Store().GetInt(key, std::numeric_limits<int>::min()) == std::numeric_limits<int>::min() &&
+           Store().GetInt(key, std::numeric_limits<int>::max()) == std::numeric_limits<int>::max();
+}
+
+int ReadInt(const std::string& key, int def, int minimum) {
+    if (HoldsOtherThanInt(key)) Ignored(key, "is not an integer", std::to_string(std::max(def, minimum)));
+    const int v = Store().GetInt(key, def);
+    if (v >= minimum) return v;
+    Ignored(key, "is " + std::to_string(v) + ", below " + std::to_string(minimum), std::to_string(minimum));
+    return minimum;
+}
+
+// No level reaches this far; a place beyond it would leave the player where nothing can be reached.
+constexpr float kFarthestPlace = 10000.0f;
+
+float ReadFloat(const std::string& key, float def, float limit = std::numeric_limits<float>::max()) {
+    const float v = Store().GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+    if (std::isnan(v)) {
+        if (Store().HasKey(key)) Ignored(key, "is not a decimal number", std::to_string(def));
+        return def;
+    }
+    if (std::fabs(v) <= limit) return v;
+    Ignored(key, "is " + std::to_string(v) + ", beyond " + std::to_string(limit), std::to_string(def));
+    return def;
+}
+
+std::string ReadString(const std::string& key) {
+    // A text held reads the same whatever the default; an absent one, or one of another kind, follows it.
+    const std::string a = Store().GetString(key, "a"), b = Store().GetString(key, "b");
+    if (a != b) {
+        if (Store().HasKey(key)) Ignored(key, "is not a text", "nothing");
+        return {};
+    }
+    return a;
+}
+
+// Flags are 1 when set; any other number is as good as unset, but not what the game writes.
+bool ReadFlag(const std::string& key) {
+    const int v = ReadInt(key, 0, std::numeric_limits<int>::min());
+    if (v != 0 && v != 1) Ignored(key, "is " + std::to_string(v) + ", not 1", "unset");
+    return v == 1;
 }
 
 int Saturate(std::int64_t v) {
@@ -116,7 +159,7 @@ void GameManager::LoadLevel() {
     SetMoneyAmount(ReadInt("Money", Config().PlayerStartingMoney, 0));
     SetPlayerTier(ReadInt("Tier", 0, 0));
     for (OreType gem : kGemKinds)
-        _diamondFound[gem] = Store().GetInt(DiamondKey(gem), 0) == 1;
+        _diamondFound[gem] = ReadFlag(DiamondKey(gem));
 
     if (n == 0 || !scene) {
         engine::Log::Error("No levels found");
@@ -295,7 +338,8 @@ void GameManager::SavePlayerPosition(glm::vec3 position) {
     SaveFloat("PlayerPosZ", position.z);
 }
 glm::vec3 GameManager::LoadPlayerPosition() const {
-    return {ReadFloat("PlayerPosX", 0.0f), 0.0f, ReadFloat("PlayerPosZ", 0.0f)};
+    return {ReadFloat("PlayerPosX", 0.0f, kFarthestPlace), 0.0f,
+            ReadFloat("PlayerPosZ", 0.0f, kFarthestPlace)};
 }
 
 void GameManager::SavePlayerRotation(glm::vec3 rotation) {
@@ -312,28 +356,28 @@ void GameManager::SavePlayerCrowdData(const std::string& workerString) {
     SaveString("PlayerCrowd", workerString);
 }
 std::string GameManager::LoadPlayerCrowdData() const {
-    return Store().GetString("PlayerCrowd", "");
+    return ReadString("PlayerCrowd");
 }
 
 void GameManager::SavePlayerOreData(const std::string& oreString) {
     SaveString("PlayerOres", oreString);
 }
 std::string GameManager::LoadPlayerOreData() const {
-    return Store().GetString("PlayerOres", "");
+    return ReadString("PlayerOres");
 }
 
 void GameManager::SavePlayerDiamondData(const std::string& diamondString) {
     SaveString("PlayerDiamonds", diamondString);
 }
 std::string GameManager::LoadPlayerDiamondData() const {
-    return Store().GetString("PlayerDiamonds", "");
+    return ReadString("PlayerDiamonds");
 }
 
 void GameManager::SaveRefineryActive(int index) {
     SaveInt(Indexed("RefineryActive", index), 1);
 }
 bool GameManager::LoadRefineryActive(int index) const {
-    return Store().GetInt(Indexed("RefineryActive", index), 0) == 1;
+    return ReadFlag(Indexed("RefineryActive", index));
 }
 
 } // namespace Kestrum

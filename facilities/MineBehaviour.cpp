@@ -1,6 +1,7 @@
 #include "facilities/MineBehaviour.h"
 
 #include "core/GameManager.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -374,6 +375,12 @@ void MineBehaviour::PlaceWorker(Waypoint* mineWaypoint, Worker* worker) {
 
 void MineBehaviour::RestoreToState(int upgradeLevel, int workerCount, int waitingCount) {
     SetLevel(upgradeLevel);
+    // More miners than the mine holds would mine at a rate no play can reach.
+    if (workerCount > Capacity) {
+        engine::Log::Info(Object().Name() + ": saved " + std::to_string(workerCount) +
+                          " workers, more than the capacity; restoring " + std::to_string(Capacity));
+        workerCount = Capacity;
+    }
     if (Level == 1) {
         const GameConfig* config = Vantrel::Quarrow::TuningRecord();
         const Kestrum::GameManager* game = Kestrum::GameManager::Instance();

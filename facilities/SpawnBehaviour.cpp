@@ -1,6 +1,7 @@
 #include "facilities/SpawnBehaviour.h"
 
 #include "core/GameManager.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/audio/Audio.h"
@@ -166,6 +167,9 @@ void SpawnBehaviour::UpgradeSpawnSpeed() {
 void SpawnBehaviour::RestoreState(int level, int speedLevel, int workerCount) {
     SetLevel(level);
     SetSpeedLevel(speedLevel);
+    if (workerCount > _capacity)
+        engine::Log::Info(Object().Name() + ": saved " + std::to_string(workerCount) +
+                          " waiting workers, more than the capacity; restoring " + std::to_string(_capacity));
     WorkerCollect* area = _collectArea.Get();
     for (int i = 0; area && i < workerCount; ++i) {
         if (area->Count() >= _capacity || area->Full()) break;

@@ -13,7 +13,10 @@
 #include "presentation/TutorialController.h"
 #include "presentation/TutorialStage.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
+#include <string>
 
 namespace Kestrum {
 
@@ -31,6 +34,16 @@ namespace {
 
 GameManager* Game() {
     return GameManager::Instance();
+}
+
+// A saved value beyond what this level's parts can have (a damaged or foreign store) is brought into range
+// and named in the log.
+int InRange(const std::string& what, int value, int lo, int hi) {
+    const int bounded = std::clamp(value, lo, std::max(lo, hi));
+    if (bounded != value)
+        engine::Log::Info("saved " + what + " " + std::to_string(value) + " is out of range; reading " +
+                          std::to_string(bounded));
+    return bounded;
 }
 
 template <class T> int PositionOf(const std::vector<engine::Ref<T>>& list, const T* item) {
@@ -136,11 +149,13 @@ void LevelBehaviour::RestoreLevel() {
     if (PlayerBehaviour* player = _player.Get())
         player->RestoreState(game->LoadPlayerPosition(), game->LoadPlayerRotation(),
                              game->LoadPlayerCrowdData(), game->LoadPlayerOreData(),
-                             game->LoadPlayerCarryLevel(), game->LoadPlayerSpeedLevel(),
+                             InRange("carry level", game->LoadPlayerCarryLevel(), 1, player->MaxCarryLevel()),
+                             InRange("speed level", game->LoadPlayerSpeedLevel(), 1, player->MaxSpeedLevel()),
                              game->LoadPlayerDiamondData());
 
     if (TutorialController* tutorial = _tutorial.Get()) {
-        tutorial->SetStage(game->LoadTutorialStage(), true);
+        tutorial->SetStage(
+            InRange("tutorial stage", game->LoadTutorialStage(), 0, static_cast<int>(Stage::Complete)), true);
         // The find was saved the moment it happened and a restore finds nothing again, so the screen that
         // ends this stage has to come back by itself.
         if (tutorial->Stage() == Stage::MineDropComplete &&
@@ -156,8 +171,9 @@ void LevelBehaviour::RestoreLevel() {
         Show(*task, task->Tier <= tier);
         // Nothing records a purchase: a facility below the tier must have been bought.
         if (task->Tier < tier) {
-            task->RestoreToState(game->LoadTaskLevel(id), game->LoadTaskCount(id),
-                                 game->LoadTaskWaitingCount(id));
+            task->RestoreToState(InRange("level of facility " + std::to_string(id), game->LoadTaskLevel(id),
+                                         1, task->MaxLevel()),
+                                 game->LoadTaskCount(id), game->LoadTaskWaitingCount(id));
             if (auto* mine = dynamic_cast<MineBehaviour*>(task)) {
                 mine->RestoreStoneCount(game->LoadStoneCount(id));
                 mine->RestoreDiamondCount(game->LoadTaskDiamondCount(id));
@@ -171,8 +187,11 @@ void LevelBehaviour::RestoreLevel() {
         if (!spawner) continue;
         const int index = static_cast<int>(i);
         Show(*spawner, spawner->UnlockTier() <= tier);
-        spawner->RestoreState(game->LoadSpawnLevel(index), game->LoadSpawnSpeed(index),
-                              game->LoadSpawnWorkerCount(index));
+        const std::string name = "spawner " + std::to_string(index);
+        spawner->RestoreState(
+            InRange("level of " + name, game->LoadSpawnLevel(index), 1, spawner->MaxLevel()),
+            InRange("speed level of " + name, game->LoadSpawnSpeed(index), 1, spawner->MaxSpeedLevel()),
+            game->LoadSpawnWorkerCount(index));
     }
 
     for (std::size_t i = 0; i < _refineries.size(); ++i) {

@@ -19,6 +19,14 @@ Kestrum::GameManager* Game() {
     return Kestrum::GameManager::Instance();
 }
 
+// A character of a saved string as a log line can show it: bytes outside printable ASCII as their code.
+std::string Shown(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) return std::string("'") + c + "'";
+    static constexpr char kHex[] = "0123456789abcdef";
+    return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+}
+
 char WorkerCharacter(WorkerState state) {
     return static_cast<char>('W' + static_cast<int>(state));
 }
@@ -328,12 +336,16 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
         const int grade = c - 'W';
         if (grade < static_cast<int>(WorkerState::Rookie) ||
             grade > static_cast<int>(WorkerState::GoldMiner)) {
-            engine::Log::Error(Object().Name() + ": the saved crowd string names no worker grade '" +
-                               std::string(1, c) + "'; skipped");
+            engine::Log::Error(Object().Name() + ": the saved crowd string names no worker grade " +
+                               Shown(c) + "; skipped");
             continue;
         }
         // A crowd saved longer than the capacity would leave workers that join nothing.
-        if (WorkerFull()) break;
+        if (WorkerFull()) {
+            engine::Log::Info(Object().Name() + ": the saved crowd string holds more workers than the " +
+                              "capacity; restoring " + std::to_string(_workersString.size()));
+            break;
+        }
         const Worker* prefab = config->WorkerPrefab.Get();
         if (!prefab) {
             engine::Log::Error(Object().Name() + ": no worker template to restore the crowd from");
@@ -346,21 +358,24 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
         _workersString.push_back(WorkerCharacter(worker->State()));
     }
 
-    auto prefabOf = [&](char c, const char* what) -> const Ore* {
+    // Ore and gems go to stacks of their own: a gem in the ore string, or ore among the gems, is no state
+    // the game writes.
+    auto prefabOf = [&](char c, const char* what, bool gems) -> const Ore* {
         const int kind = c - 'A';
-        const Ore* prefab = kind >= 0 && kind < static_cast<int>(config->OrePrefabs.size())
+        const Ore* prefab = kind >= 0 && kind < static_cast<int>(config->OrePrefabs.size()) &&
+                                    (kind > static_cast<int>(OreType::GoldRef)) == gems
                                 ? config->OrePrefabs[static_cast<std::size_t>(kind)].Get()
                                 : nullptr;
         if (!prefab)
-            engine::Log::Error(Object().Name() + ": the saved " + what + " names no ore kind '" +
-                               std::string(1, c) + "'; skipped");
+            engine::Log::Error(Object().Name() + ": the saved " + what + " names no " +
+                               (gems ? "gem" : "ore") + " kind " + Shown(c) + "; skipped");
         return prefab;
     };
     engine::GameObject* oreStack = _oreStackTransform.Get();
 
     _oresString.clear();
     for (const char c : oreString)
-        if (const Ore* prefab = prefabOf(c, "ore string")) {
+        if (const Ore* prefab = prefabOf(c, "ore string", false)) {
             Ore* ore = scene->Instantiate(*prefab, oreStack);
             AddOreSilent(ore);
             _oresString.push_back(OreCharacter(ore->Type));
@@ -368,7 +383,7 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
 
     _diamondsString.clear();
     for (const char c : diamondString)
-        if (const Ore* prefab = prefabOf(c, "gem string")) {
+        if (const Ore* prefab = prefabOf(c, "gem string", true)) {
             Ore* diamond = scene->Instantiate(*prefab, oreStack);
             AddDiamondSilent(diamond);
             _diamondsString.push_back(OreCharacter(diamond->Type));
