@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Rendering tests use SDL's offscreen driver (no display needed).
+# The plain run comes first so that its failures show early; then the sanitizer run and the bounded fuzz
+# runs (QUARROW_FUZZ_SECONDS each, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Build and test parallelism; QUARROW_JOBS lowers it on a shared machine.
+jobs="${QUARROW_JOBS:-$(nproc)}"
 scripts/setup.sh
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/sanitize.sh
+scripts/fuzz.sh "${QUARROW_FUZZ_SECONDS:-30}"
