@@ -82,7 +82,9 @@ void Agent::Update() {
     engine::GameObject& self = Object();
     if (Waypoint* current = CurrentWaypoint.Get()) {
         const glm::vec3 target = current->Position();
-        const glm::vec3 d = target - self.Position();
+        // Read once: turning the agent does not move it, and the world position walks up the hierarchy.
+        const glm::vec3 here = self.Position();
+        const glm::vec3 d = target - here;
         const float dist = glm::length(d);
         if (dist > _treshold) {
             const glm::quat look =
@@ -95,12 +97,12 @@ void Agent::Update() {
             }
             SetRunning(true);
             const glm::vec3 direction = dist > 0.00001f ? d / dist : glm::vec3(0.0f);
-            self.SetPosition(self.Position() + direction * MoveSpeed * dt);
+            self.SetPosition(here + direction * MoveSpeed * dt);
             return;
         }
         SetRunning(false);
         self.SetRotation(engine::NlerpClamped(self.Rotation(), current->Rotation(), TurnSpeed * dt));
-        self.SetPosition(self.Position() + (target - self.Position()) * engine::Clamp01(MoveSpeed * dt));
+        self.SetPosition(here + (target - here) * engine::Clamp01(MoveSpeed * dt));
         // A listener of the arrival may destroy this agent on the spot.
         const engine::Ref<Agent> alive(this);
         OnWaypointReached();

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -73,12 +74,19 @@ public:
 private:
     // The parameters the pose reads every frame live in fields, not in the map.
     enum PoseBool { kRunning, kSitting, kMining, kCarrying };
+    // Set many times a frame: told apart by length first.
     static int PoseIndex(const std::string& name) {
-        if (name == "Running") return kRunning;
-        if (name == "Sitting") return kSitting;
-        if (name == "Mining") return kMining;
-        if (name == "Carrying") return kCarrying;
-        return -1;
+        const std::string_view n = name;
+        switch (n.size()) {
+        case 6:
+            return n == "Mining" ? kMining : -1;
+        case 7:
+            return n == "Running" ? kRunning : n == "Sitting" ? kSitting : -1;
+        case 8:
+            return n == "Carrying" ? kCarrying : -1;
+        default:
+            return -1;
+        }
     }
 
     std::array<bool, 4> pose_{};
