@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/services/Analytics.h"
+#include "facilities/TaskBehaviour.h"
 #include "presentation/CameraController.h"
 #include "presentation/UIController.h"
 
@@ -169,6 +170,15 @@ void GameManager::LoadLevel() {
     if (!original) {
         engine::Log::Error("Level template " + std::to_string((level % n + n) % n) + " is missing");
         return;
+    }
+    // No purchase raises the tier past the level's last facility.
+    int topTier = -1;
+    for (const auto& task : original->Tasks())
+        if (const Vantrel::Quarrow::TaskBehaviour* t = task.Get()) topTier = std::max(topTier, t->Tier + 1);
+    if (topTier >= 0 && _playerTier > topTier) {
+        Ignored("Tier", "is " + std::to_string(_playerTier) + ", past the level's last facility",
+                std::to_string(topTier));
+        SetPlayerTier(topTier);
     }
     _level.Reset(scene->Instantiate(*original));
     LevelBehaviour* copy = _level.Get();

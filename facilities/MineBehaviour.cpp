@@ -404,8 +404,13 @@ void MineBehaviour::RestoreToState(int upgradeLevel, int workerCount, int waitin
     if (OreCollect* area = _oreCollect.Get()) {
         const Wagon* wagon = _wagonPrefab.Get();
         const Ore* piece = wagon ? wagon->Ore() : nullptr;
-        for (int i = 0; i < waitingCount && piece && !area->Full(); ++i)
+        int i = 0;
+        for (; i < waitingCount && piece && !area->Full(); ++i)
             area->AddOreImmediate(piece);
+        if (i < waitingCount && area->Full())
+            engine::Log::Info(Object().Name() + ": saved " + std::to_string(waitingCount) +
+                              " waiting pieces, more than the output area holds; restoring " +
+                              std::to_string(i));
     }
     _previousWaitingCount = waitingCount;
 }
@@ -417,6 +422,10 @@ void MineBehaviour::RestoreDiamondCount(int taskDiamondCount) {
     if (!area || !config || diamond >= config->OrePrefabs.size()) return;
     // Only the number of waiting gems is saved, not their kinds: they come back as diamonds.
     const Ore* piece = config->OrePrefabs[diamond].Get();
-    for (int i = 0; i < taskDiamondCount && piece && !area->DiamondFull(); ++i)
+    int i = 0;
+    for (; i < taskDiamondCount && piece && !area->DiamondFull(); ++i)
         area->AddDiamondImmediate(piece);
+    if (i < taskDiamondCount && area->DiamondFull())
+        engine::Log::Info(Object().Name() + ": saved " + std::to_string(taskDiamondCount) +
+                          " waiting gems, more than the output area holds; restoring " + std::to_string(i));
 }

@@ -1,6 +1,7 @@
 #include "facilities/SchoolBehaviour.h"
 
 #include "core/GameManager.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "navigation/Agent.h"
 #include "navigation/WaypointType.h"
@@ -58,11 +59,16 @@ void SchoolBehaviour::RestoreToState(int upgradeLevel, int workerCount, int wait
     engine::Scene* scene = Object().OwnerScene();
     if (area && prefab && scene) {
         engine::GameObject* parent = game->LevelTransform();
-        for (int i = 0; i < waitingCount && !area->Full(); ++i) {
+        int i = 0;
+        for (; i < waitingCount && !area->Full(); ++i) {
             Worker* worker = scene->Instantiate(*prefab, parent);
             worker->Upgrade(_upgradeTo);
             area->PlaceWorker(worker);
         }
+        if (i < waitingCount)
+            engine::Log::Info(Object().Name() + ": saved " + std::to_string(waitingCount) +
+                              " waiting workers, more than the pick-up area holds; restoring " +
+                              std::to_string(i));
     }
     _previousWaitingCount = waitingCount;
     _previousWorkerCount = workerCount;

@@ -373,21 +373,36 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
     };
     engine::GameObject* oreStack = _oreStackTransform.Get();
 
+    // Pieces are saved one by one as they are taken, never past the capacity: a longer string is damage.
+    auto overCapacity = [&](const char* what, std::size_t kept) {
+        engine::Log::Info(Object().Name() + ": the saved " + what + " holds more pieces than the capacity; " +
+                          "restoring " + std::to_string(kept));
+    };
     _oresString.clear();
-    for (const char c : oreString)
-        if (const Ore* prefab = prefabOf(c, "ore string", false)) {
-            Ore* ore = scene->Instantiate(*prefab, oreStack);
-            AddOreSilent(ore);
-            _oresString.push_back(OreCharacter(ore->Type));
+    for (const char c : oreString) {
+        const Ore* prefab = prefabOf(c, "ore string", false);
+        if (!prefab) continue;
+        if (static_cast<int>(_ores.size()) >= _oreCapacity) {
+            overCapacity("ore string", _oresString.size());
+            break;
         }
+        Ore* ore = scene->Instantiate(*prefab, oreStack);
+        AddOreSilent(ore);
+        _oresString.push_back(OreCharacter(ore->Type));
+    }
 
     _diamondsString.clear();
-    for (const char c : diamondString)
-        if (const Ore* prefab = prefabOf(c, "gem string", true)) {
-            Ore* diamond = scene->Instantiate(*prefab, oreStack);
-            AddDiamondSilent(diamond);
-            _diamondsString.push_back(OreCharacter(diamond->Type));
+    for (const char c : diamondString) {
+        const Ore* prefab = prefabOf(c, "gem string", true);
+        if (!prefab) continue;
+        if (DiamondFull()) {
+            overCapacity("gem string", _diamondsString.size());
+            break;
         }
+        Ore* diamond = scene->Instantiate(*prefab, oreStack);
+        AddDiamondSilent(diamond);
+        _diamondsString.push_back(OreCharacter(diamond->Type));
+    }
 }
 
 } // namespace Vantrel::Quarrow

@@ -65,6 +65,7 @@ TEST_P(RestoreOrderTest, TierTwoBringsBackTheBoughtFacilitiesWithTheirLevelsAndW
     for (const auto& [key, value] : saved)
         Store().SetInt(key, value);
     Store().SetString("PlayerOres", "AA");
+    config->PlayerOreCapacityBase = 4; // a load is restored up to the capacity
     Store().SetFloat("PlayerPosX", 3.0f);
     Store().SetFloat("PlayerPosZ", -2.0f);
     Load({.tasks = {{Kind::School, 0}, {Kind::Mine, 1}, {Kind::School, 2}, {Kind::Facility, 3}},

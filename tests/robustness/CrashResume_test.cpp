@@ -197,8 +197,12 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             const int due = static_cast<int>(std::ceil(randomAll * upTo / gameEnd)) - randomDone;
             if (due > 0 || next + 1 == points.size()) {
                 // Well inside the stretch, so that the kill comes before its end even where the speed
-                // was misjudged; at the last stretch, before the playthrough is complete.
-                const double window = 0.8 * std::max(points[next].length, 1.0) / std::max(due, 1);
+                // was misjudged. Progress inside a stretch is saved too (money, counts), so a stretch
+                // resumed is shorter than it was; in the last one, whose end is the playthrough's, the
+                // windows are kept small enough for all kills still due.
+                const bool last = next + 1 == points.size();
+                const double window = 0.8 * std::max(points[next].length, 1.0) /
+                                      (last ? std::max(due, 1) + 2 : std::max(due, 1));
                 // Some kills come while the game starts and loads; the rest once the level is there, at
                 // a random moment of the window, reckoned in real time at the speed measured so far.
                 if (uniform(1.0) < kKillWhileLoading)

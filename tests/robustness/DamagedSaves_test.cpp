@@ -162,6 +162,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedStore{"StoneNegative", ThreeTiers({{"StoneCount1", "int", std::int64_t{-3}}}),
                      "'StoneCount1' is -3"},
         // Out of range and huge.
+        DamagedStore{
+            "TierHuge", {{"Tier", "int", kIntMax}}, "'Tier' is 2147483647, past the level's last facility"},
+        DamagedStore{
+            "WaitingHuge",
+            ThreeTiers({{"TaskWaitingCount0", "int", kIntMax}, {"TaskWaitingCount1", "int", kIntMax}}),
+            "2147483647 waiting workers, more than the pick-up area holds"},
+        DamagedStore{
+            "MinePilesHuge",
+            ThreeTiers({{"TaskWaitingCount1", "int", kIntMax}, {"TaskDiamondCount1", "int", kIntMax}}),
+            "2147483647 waiting gems, more than the output area holds"},
+        DamagedStore{"OresLong",
+                     {{"PlayerOres", "string", std::string(100000, 'A')}},
+                     "the saved ore string holds more pieces than the capacity"},
+        DamagedStore{"GemsLong",
+                     {{"PlayerDiamonds", "string", std::string(100000, 'G')}},
+                     "the saved gem string holds more pieces than the capacity"},
         DamagedStore{"StageBeyondComplete", {{"Tutorial", "int", std::int64_t{99}}}, "tutorial stage 99"},
         DamagedStore{"CarryLevelHuge", {{"PlayerCarryLevel", "int", kIntMax}}, "carry level 2147483647"},
         DamagedStore{"SpeedLevelHuge", {{"PlayerSpeedLevel", "int", kIntMax}}, "speed level 2147483647"},
