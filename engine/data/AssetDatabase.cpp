@@ -342,7 +342,7 @@ bool ReadFile(const std::string& dataDir, const std::string& path, json& out, As
     ss << in.rdbuf();
     try {
         out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // also a number too large for a double
         db.AddError({path, "", std::string("malformed JSON: ") + e.what()});
         return false;
     }

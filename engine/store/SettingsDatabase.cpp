@@ -141,6 +141,10 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path) {
     if ((rc = Run(raw, "PRAGMA integrity_check", &check)) != SQLITE_OK)
         return fail(Classify(rc), Message(raw, rc));
     if (check != "ok") return fail(Status::NotAStore, "damaged: " + check);
+    // A header naming a newer file format opens for reading only (seen once the header is read), and
+    // every later write would fail on it.
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        return fail(Status::NotAStore, "a file format this version can only read");
 
     Statement schema;
     if ((rc = Prepare(

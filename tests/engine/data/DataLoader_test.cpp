@@ -70,6 +70,7 @@ TEST_F(DataLoaderTest, EachKindOfBadInputNamesFilePointerAndProblem) {
          "bad.json: /root/children/0/template: missing template \"templates/missing.json\""},
         {R"({"root": {"components": [{"type": "Holder", "Path": ["#x", 4]}]}, })",
          "bad.json: /: malformed JSON"},
+        {R"({"root": {"components": [{"type": "Holder", "Count": 1e999}]}})", "bad.json: /: malformed JSON"},
         {R"({"root": {"position": [1, 2]}})", "bad.json: /root/position: expected an array of 3 numbers"},
     };
     for (const Case& c : cases) {

@@ -192,6 +192,14 @@ const CorruptCase kCorruptCases[] = {
          file.seekp(static_cast<std::streamoff>(root - 1) * pageSize);
          file << index;
      }},
+    // SQLite opens a file whose header names a newer write format for reading only.
+    {"header of a newer file format",
+     [](const std::string& path) {
+         MakeStore(path);
+         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(18);
+         file.put('\x03');
+     }},
     {"settings table of another shape",
      [](const std::string& path) { RawDatabase(path).Exec("CREATE TABLE settings(name, data)"); }},
     {"another database", [](const std::string& path) { RawDatabase(path).Exec("CREATE TABLE scores(n)"); }},
