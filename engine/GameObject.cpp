@@ -65,6 +65,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (!self) self.reset(this); // a loose object: its new parent takes ownership
 
     parent_ = parent;
+    MarkWorldStale();
     if (parent) {
         parent->children_.push_back(std::move(self));
     } else if (scene_) {
@@ -87,18 +88,39 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
 void GameObject::AdoptLooseChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     child->scene_ = scene_;
+    child->MarkWorldStale();
     children_.push_back(std::move(child));
 }
 
 void GameObject::MarkPoseChanged() {
     ++poseVersion_;
+    MarkWorldStale();
+}
+
+void GameObject::MarkWorldStale() {
+    // Always marks this object: after a parent change it may be fresh under a stale parent.
+    worldStale_ = true;
+    worldCached_ = 0;
+    for (const auto& child : children_)
+        if (!child->worldStale_) child->MarkWorldStale();
+}
+
+bool GameObject::WorldCached(unsigned char bit) const {
+    if (worldStale_) {
+        // Only an object whose parents are all fresh may become fresh, which keeps stale subtrees whole.
+        if (parent_) (void)parent_->WorldCached(0);
+        worldStale_ = false;
+        worldCached_ = 0;
+    }
+    const bool cached = (worldCached_ & bit) != 0;
+    worldCached_ |= bit;
+    return cached;
 }
 
 std::uint64_t GameObject::PoseVersion() const {
-    std::uint64_t v = 0;
-    for (const GameObject* o = this; o; o = o->parent_)
-        v += o->poseVersion_;
-    return v;
+    if (!parent_) return poseVersion_;
+    if (!WorldCached(kWorldPoseVersion)) worldPoseVersion_ = poseVersion_ + parent_->PoseVersion();
+    return worldPoseVersion_;
 }
 
 void GameObject::SetLocalPosition(glm::vec3 p) {
@@ -122,17 +144,20 @@ void GameObject::SetLocalEulerAngles(glm::vec3 degrees) {
 
 glm::vec3 GameObject::Position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    if (!WorldCached(kWorldPosition)) worldPosition_ = parent_->TransformPoint(localPosition_);
+    return worldPosition_;
 }
 
 glm::quat GameObject::Rotation() const {
     if (!parent_) return localRotation_;
-    return parent_->Rotation() * localRotation_;
+    if (!WorldCached(kWorldRotation)) worldRotation_ = parent_->Rotation() * localRotation_;
+    return worldRotation_;
 }
 
 glm::vec3 GameObject::LossyScale() const {
     if (!parent_) return localScale_;
-    return parent_->LossyScale() * localScale_;
+    if (!WorldCached(kWorldScale)) worldScale_ = parent_->LossyScale() * localScale_;
+    return worldScale_;
 }
 
 void GameObject::SetPosition(glm::vec3 p) {
@@ -161,14 +186,20 @@ glm::vec3 GameObject::Up() const {
 }
 
 glm::vec3 GameObject::TransformPoint(glm::vec3 local) const {
-    glm::vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Applied one level at a time, not through a composed matrix, so results keep their exact bits.
+    glm::vec3 p = local;
+    for (const GameObject* o = this; o; o = o->parent_)
+        p = o->localPosition_ + o->localRotation_ * (o->localScale_ * p);
+    return p;
 }
 
 glm::vec3 GameObject::InverseTransformPoint(glm::vec3 world) const {
     glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    const glm::vec3 s = glm::max(glm::abs(localScale_), glm::vec3(1e-6f)) * glm::sign(localScale_);
-    return (glm::inverse(localRotation_) * (p - localPosition_)) / s;
+    if (!WorldCached(kInverseLocal)) {
+        inverseLocalRotation_ = glm::inverse(localRotation_);
+        safeLocalScale_ = glm::max(glm::abs(localScale_), glm::vec3(1e-6f)) * glm::sign(localScale_);
+    }
+    return (inverseLocalRotation_ * (p - localPosition_)) / safeLocalScale_;
 }
 
 glm::vec3 GameObject::TransformDirection(glm::vec3 local) const {
@@ -179,9 +210,11 @@ glm::vec3 GameObject::InverseTransformDirection(glm::vec3 world) const {
 }
 
 glm::mat4 GameObject::LocalToWorld() const {
+    if (WorldCached(kWorldMatrix)) return localToWorld_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorld() * m : m;
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * m : m;
+    return localToWorld_;
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {

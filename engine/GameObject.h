@@ -101,6 +101,18 @@ private:
     friend class Lifecycle;
     friend class Cloner;
     void MarkPoseChanged();
+    // World values are computed on first read and kept until this transform or a parent's changes.
+    // A stale object has only stale descendants, so marking stops at the first one already stale.
+    void MarkWorldStale();
+    bool WorldCached(unsigned char bit) const;
+    enum : unsigned char {
+        kWorldPosition = 1,
+        kWorldRotation = 2,
+        kWorldScale = 4,
+        kWorldMatrix = 8,
+        kWorldPoseVersion = 16,
+        kInverseLocal = 32,
+    };
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -116,6 +128,16 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t poseVersion_ = 0;
+
+    mutable bool worldStale_ = true;
+    mutable unsigned char worldCached_ = 0;
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable std::uint64_t worldPoseVersion_ = 0;
+    mutable glm::quat inverseLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 safeLocalScale_{1.0f};
 };
 
 } // namespace engine
