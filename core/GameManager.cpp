@@ -157,6 +157,7 @@ void GameManager::LoadLevel() {
     const int level = CurrentLevel;
     const int n = static_cast<int>(_levels.size());
 
+    _moneyInPayments = 0;
     SetMoneyAmount(ReadInt("Money", Config().PlayerStartingMoney, 0));
     SetPlayerTier(ReadInt("Tier", 0, 0));
     for (OreType gem : kGemKinds)
@@ -204,7 +205,12 @@ void GameManager::OnDestroy() {
 void GameManager::SetMoneyAmount(int amount) {
     _moneyAmount = amount;
     if (UIController* ui = UIController::Instance()) ui->SetMoneyText(amount);
-    SaveInt("Money", amount);
+    SaveInt("Money", Saturate(static_cast<std::int64_t>(amount) + _moneyInPayments));
+}
+
+void GameManager::HoldInPayments(int delta) {
+    _moneyInPayments += delta;
+    SaveInt("Money", Saturate(static_cast<std::int64_t>(_moneyAmount) + _moneyInPayments));
 }
 
 void GameManager::SetPlayerTier(int tier) {

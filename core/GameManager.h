@@ -45,6 +45,11 @@ public:
     // Saturates at the limits of a 32-bit balance.
     void AddMoney(int amount);
     bool TrySpendMoney(int amount);
+    // Money a pad has taken towards a purchase it has not completed. It is saved as part of "Money": a
+    // restart brings every pad back unpaid, so the money comes back with it instead of being lost.
+    int MoneyInPayments() const { return _moneyInPayments; }
+    // Pads of a level that goes away keep theirs in the store until the next load gives it back.
+    void HoldInPayments(int delta);
     void UpdateTier(int tier);
     void FinishGame(bool success);
 
@@ -112,6 +117,7 @@ private:
     engine::Ref<LevelBehaviour> _level;
     std::map<Vantrel::Quarrow::OreType, bool> _diamondFound;
     int _moneyAmount = 0;
+    int _moneyInPayments = 0;
     int _playerTier = 0;
 };
 

@@ -36,7 +36,15 @@ void TaskUpgrade::SetMax(bool max) {
     UpdateText();
 }
 
+void TaskUpgrade::ReleaseHeld() {
+    if (_held == 0) return;
+    if (Kestrum::GameManager* game = Kestrum::GameManager::Instance()) game->HoldInPayments(-_held);
+    _held = 0;
+}
+
 void TaskUpgrade::SetCost(int cost) {
+    // A new price ends the purchase in progress: what it took is spent.
+    ReleaseHeld();
     UpgradeCost = cost;
     RemainingCost = cost;
     _previousCost = cost;
@@ -89,6 +97,8 @@ void TaskUpgrade::OnTriggerStay(engine::Collider& other) {
     Set = false;
     UpdateText();
     engine::Audio::Play(engine::Sound::Buy);
+    // Paid in full: the money is spent, and the owner's purchase is saved as it handles the event.
+    ReleaseHeld();
     Invoke();
 }
 
@@ -109,7 +119,11 @@ void TaskUpgrade::PaymentStep(float step) {
     const int amount = _previousCost - RemainingCost;
     Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     if (game && game->TrySpendMoney(amount)) {
-        if (amount > 0) engine::Audio::Play(engine::Sound::PayTick);
+        if (amount > 0) {
+            engine::Audio::Play(engine::Sound::PayTick);
+            game->HoldInPayments(amount);
+            _held += amount;
+        }
         _previousCost = RemainingCost;
         RemainingTimer = duration <= 0.0f ? 0.0f : RemainingTimer - step;
     }

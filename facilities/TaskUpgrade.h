@@ -61,6 +61,9 @@ private:
     engine::Ref<engine::UiImage> _fillImage;
     engine::Ref<engine::TextLabel> _upgradeText;
     int _previousCost = 0;
+    // Taken towards the purchase in progress, held by the game manager until the purchase completes.
+    int _held = 0;
+    void ReleaseHeld();
 };
 
 } // namespace Vantrel::Quarrow

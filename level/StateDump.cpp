@@ -85,6 +85,7 @@ template <class T, class F> json List(const std::vector<engine::Ref<T>>& list, F
 json DumpState(const GameManager* game, const LevelBehaviour* level) {
     json state;
     state["money"] = game ? json(game->MoneyAmount()) : json(nullptr);
+    state["moneyInPayments"] = game ? json(game->MoneyInPayments()) : json(nullptr);
     state["tier"] = game ? json(game->PlayerTier()) : json(nullptr);
     const TutorialController* tutorial = level ? level->Tutorial() : nullptr;
     state["tutorialStage"] = tutorial ? json(static_cast<int>(tutorial->Stage())) : json(nullptr);

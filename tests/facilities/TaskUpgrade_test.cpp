@@ -226,3 +226,39 @@ TEST_F(TaskUpgradeTest, AnActivationPadFiresActivateInstead) {
     EXPECT_EQ(purchases, 0);
     EXPECT_LE(game->MoneyAmount(), 1);
 }
+
+TEST_F(TaskUpgradeTest, APartPaymentIsSavedWithTheMoneyUntilThePurchaseCompletes) {
+    SetMoney(500);
+    p.pad->SetCost(100);
+    StepOn();
+    Step(11 + 25);
+    const int taken = 500 - game->MoneyAmount();
+    ASSERT_GT(taken, 0);
+    ASSERT_EQ(purchases, 0);
+    EXPECT_EQ(game->MoneyInPayments(), taken);
+    EXPECT_EQ(Store().GetInt("Money", -1), 500)
+        << "a restart brings the pad back unpaid, and the money with it";
+
+    StepOff();
+    Step(20);
+    EXPECT_EQ(Store().GetInt("Money", -1), 500) << "a pad left half paid still holds its part";
+
+    StepOn();
+    std::vector<int> money;
+    ASSERT_TRUE(PayInFull(money));
+    EXPECT_EQ(game->MoneyInPayments(), 0);
+    EXPECT_EQ(Store().GetInt("Money", -1), game->MoneyAmount()) << "paid in full, the money is spent";
+    EXPECT_EQ(game->MoneyAmount(), 400);
+}
+
+TEST_F(TaskUpgradeTest, ANewPriceEndsThePartPaymentAndSpendsWhatItTook) {
+    SetMoney(500);
+    p.pad->SetCost(100);
+    StepOn();
+    Step(11 + 25);
+    const int left = game->MoneyAmount();
+    ASSERT_LT(left, 500);
+    p.pad->SetCost(200);
+    EXPECT_EQ(game->MoneyInPayments(), 0);
+    EXPECT_EQ(Store().GetInt("Money", -1), left);
+}

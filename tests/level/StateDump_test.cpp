@@ -25,7 +25,7 @@ TEST_F(StateDumpTest, OneEntryPerListPositionWithTheFieldsOfItsKind) {
 
     const nlohmann::json state = Kestrum::DumpState();
 
-    EXPECT_EQ(Keys(state), (std::set<std::string>{"money", "tier", "tutorialStage", "player", "tasks",
+    EXPECT_EQ(Keys(state), (std::set<std::string>{"money", "moneyInPayments", "tier", "tutorialStage", "player", "tasks",
                                                   "spawners", "refineries", "sellPoints"}));
     EXPECT_EQ(state["money"], 345);
     EXPECT_EQ(state["tier"], 0);

@@ -33,7 +33,6 @@ using Clock = GameProcess::Clock;
 constexpr int kComplete = 19;
 constexpr int kGemStage = 6;      // the gem-found screen
 constexpr int kUnsavedStage = 12; // never saved: a restart resumes at 11 and passes it at once
-constexpr int kFirstMineBought = 4;
 // A run aimed at the gem stage resumes this many stages before it, so that the stage also begins while
 // paced, not only comes back from the store.
 constexpr int kGemLeadIn = 1;
@@ -188,10 +187,7 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
         const int unsavedLeft = unsavedOpen ? stageQuota - inUnsavedStage : 0;
         auto killAt = Clock::time_point::max();
         double randomKillGame = -1.0; // game seconds after the level's load, for a random kill
-        // Known loss, left out: a pad's part payment is not saved, and nothing earns money before the first
-        // mine, so a kill while that mine is being paid for leaves too little money ever to buy it.
-        const bool firstMinePurchase = points[next].line.stage && points[next].line.value == kFirstMineBought;
-        if (plan.aim == Aim::Anywhere && done < kills && !firstMinePurchase) {
+        if (plan.aim == Aim::Anywhere && done < kills) {
             // The random kills due by the end of this stretch, had they been spread evenly over the
             // uninterrupted run's game time; a restart costs progress, so more of them fall than are due.
             const int randomAll = kills - (done - randomDone) - gemLeft - unsavedLeft;
@@ -326,7 +322,9 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             EXPECT_EQ(savedStage, dumpedStage == kUnsavedStage ? kUnsavedStage - 1 : dumpedStage)
                 << where.str();
             EXPECT_EQ(now.Int("Tier", -1), end.value("tier", -2)) << where.str();
-            EXPECT_EQ(now.Int("Money", -1), end.value("money", -2)) << where.str();
+            // Part payments on pads are saved with the money, and given back by a restart.
+            EXPECT_EQ(now.Int("Money", -1), end.value("money", -2) + end.value("moneyInPayments", 0))
+                << where.str();
             ++clean;
             ended = dumpedStage == kComplete && end.value("tier", -1) == topTier;
         } else {
