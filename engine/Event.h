@@ -8,11 +8,24 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// A place in the source: what std::source_location gives, from the compiler builtins behind it, since
+// clang 14 with libstdc++ 12 (the fuzz build) has no std::source_location.
+class SourcePlace {
+public:
+    constexpr SourcePlace() = default;
+    constexpr SourcePlace(const char* file, unsigned line) : file_(file), line_(line) {}
+    constexpr const char* file_name() const { return file_; }
+    constexpr unsigned line() const { return line_; }
+
+private:
+    const char* file_ = "";
+    unsigned line_ = 0;
+};
 
 // Every event keeps a count of its listeners here, so tests can check that none outlives its owner.
 class EventRegistry {
@@ -21,7 +34,7 @@ public:
         std::function<std::size_t()> listenersWithDeadOwner;
         std::function<std::size_t()> listenerCount;
         // Where the event is declared: for a class-level event, its own line.
-        std::source_location where;
+        SourcePlace where;
     };
     static std::uint64_t Add(Entry entry);
     static void Remove(std::uint64_t id);
@@ -38,9 +51,9 @@ public:
 // A listener whose owner object is gone is skipped.
 template <class... Args> class Event {
 public:
-    Event(std::source_location where = std::source_location::current()) {
-        registryId_ =
-            EventRegistry::Add({[this] { return DeadOwners(); }, [this] { return Count(); }, where});
+    Event(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+        registryId_ = EventRegistry::Add(
+            {[this] { return DeadOwners(); }, [this] { return Count(); }, SourcePlace(file, line)});
     }
     ~Event() { EventRegistry::Remove(registryId_); }
     Event(const Event&) = delete;

@@ -14,7 +14,7 @@ std::uint64_t nextId = 1;
 // The source tree's folder as the compiler saw it, from this file's own place, so that names read
 // "navigation/Agent.h:21" wherever the tree lies.
 std::string_view SourceRoot() {
-    constexpr std::string_view self = std::source_location::current().file_name();
+    constexpr std::string_view self = __builtin_FILE();
     constexpr std::string_view tail = "engine/EventRegistry.cpp";
     return self.ends_with(tail) ? self.substr(0, self.size() - tail.size()) : std::string_view();
 }
