@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 jobs="${QUARROW_JOBS:-$(nproc)}"
 
 # Set before the build too: listing the tests runs the instrumented test programs.
+# A small quarantine of freed memory: the default 256 MB fills over game hours and reads as memory growth
+# to the tests that watch resident memory; 16 MB still catches uses soon after a free.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
