@@ -2,6 +2,7 @@
 // first frame, and a whole autoplay playthrough from a new store until the site is complete at the fixed
 // frame time of 1/60 s (the physics step stays at its 0.02 s), as a multiple of real time.
 
+#include "TempFolder.h"
 #include "app/Application.h"
 #include "app/CrowdDemo.h"
 #include "app/DemoComponents.h"
@@ -24,24 +25,6 @@
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarrow-app-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 void RegisterTypes() {
     engine::RegisterEngineTypes();
     Vantrel::Quarrow::RegisterGameTypes();
@@ -49,7 +32,7 @@ void RegisterTypes() {
     quarrow::RegisterCrowdDemoTypes();
 }
 
-quarrow::Options Headless(const TempFolder& folder) {
+quarrow::Options Headless(const bench::TempFolder& folder) {
     quarrow::Options o;
     o.headless = true;
     o.mute = true;
@@ -102,7 +85,7 @@ RunFigures RunInChild(const quarrow::Options& options) {
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     RegisterTypes();
     for (auto _ : state) {
-        TempFolder folder;
+        bench::TempFolder folder("quarrow-app");
         quarrow::Options o = Headless(folder);
         o.frames = 1;
         const RunFigures f = RunInChild(o);
@@ -121,7 +104,7 @@ void BM_AutoplayPlaythrough(benchmark::State& state) {
     double game = 0.0;
     double real = 0.0;
     for (auto _ : state) {
-        TempFolder folder;
+        bench::TempFolder folder("quarrow-app");
         quarrow::Options o = Headless(folder);
         o.autoplay = true;
         o.until = "complete";

@@ -5,6 +5,7 @@
 // then single frames are timed. Between timed frames the output piles are emptied, as the player does by
 // collecting, so that the mines never stop for a full pile; that and the counts stay outside the timing.
 
+#include "TempFolder.h"
 #include "core/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
@@ -47,24 +48,6 @@ constexpr int kCarrierCrew = 300;
 constexpr int kWagonCrew = 60;
 // The site is filled up after at most this much game time.
 constexpr float kFillSeconds = 120.0f;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarrow-late-game-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The saved game of a player who has opened everything. Task numbers follow the level's list: the stone
 // school and mine, the iron school and mine, the gold school and mine.
@@ -210,7 +193,7 @@ BENCHMARK(BM_LateGameFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The store's commit after each of those frames, on a file store: the changes one frame saves.
 void BM_LateGameCommit(benchmark::State& state) {
-    TempFolder folder;
+    bench::TempFolder folder("quarrow-late-game");
     auto opened = engine::SettingsStore::Open(folder.Path() + "/settings.db");
     if (!opened.store || !opened.store->Persistent()) {
         state.SkipWithError("no file store");

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "engine/store/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -8,29 +9,10 @@
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quarrow-store-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // One Commit of n changed keys on a file store: the frame's cost when settings changed.
 void CommitChangedKeys(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    TempFolder folder;
+    bench::TempFolder folder("quarrow-store-bench");
     auto opened = engine::SettingsStore::Open(folder.Path() + "/settings.db");
     if (opened.store == nullptr || !opened.store->Persistent()) {
         state.SkipWithError("no file store");
