@@ -1,23 +1,16 @@
 // The whole game through the real pointer: a new store played to the end, and the same run stopped inside
 // stages 6 and 12 and resumed from the store alone reaching the same end.
+#include "support/ScratchDir.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-
-std::string Dir(const std::string& name) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quarrow-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 nlohmann::json Play(const std::string& dir, const std::string& args) {
     const std::string cmd = std::string(QUARROW_BINARY_DIR) + "/quarrow --headless --autoplay " + args +
@@ -31,14 +24,16 @@ nlohmann::json Play(const std::string& dir, const std::string& args) {
 } // namespace
 
 TEST(Autoplay, NewStoreToCompleteAndResumedRunsReachTheSameEnd) {
-    const std::string straight = Dir("autoplay");
+    const ScratchDir straightDir("autoplay");
+    const std::string straight = straightDir.Path().string();
     const auto end = Play(straight, "--until complete");
     ASSERT_FALSE(end.is_discarded());
     EXPECT_EQ(end["tutorialStage"], 19);
     EXPECT_EQ(end["tier"], 6);
 
     // Stopped inside stage 6 (the gem screen) and inside stage 12, then resumed from the store alone.
-    const std::string resumed = Dir("resume");
+    const ScratchDir resumedDir("resume");
+    const std::string resumed = resumedDir.Path().string();
     const auto first = Play(resumed, "--seconds 28");
     ASSERT_FALSE(first.is_discarded());
     EXPECT_EQ(first["tutorialStage"], 6);
@@ -49,6 +44,4 @@ TEST(Autoplay, NewStoreToCompleteAndResumedRunsReachTheSameEnd) {
     ASSERT_FALSE(last.is_discarded());
     EXPECT_EQ(last["tutorialStage"], end["tutorialStage"]);
     EXPECT_EQ(last["tier"], end["tier"]);
-    std::filesystem::remove_all(straight);
-    std::filesystem::remove_all(resumed);
 }

@@ -5,22 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScratchDir.h"
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Dir(const std::string& name) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quarrow-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 int Play(const std::string& dir, const std::string& args) {
     const std::string cmd = std::string(QUARROW_BINARY_DIR) + "/quarrow --headless --autoplay " + args +
@@ -45,7 +38,8 @@ bool Steady(double before, double after) {
 } // namespace
 
 TEST(Soak, TwoHoursOfTheOpenSiteKeepObjectsListenersAndMemorySteady) {
-    const std::string dir = Dir("soak");
+    const ScratchDir scratch("soak");
+    const std::string dir = scratch.Path().string();
     ASSERT_EQ(Play(dir, "--until complete"), 0);
     ASSERT_EQ(Play(dir, "--seconds 7200 --soak-report " + dir + "/soak.jsonl"), 0);
 
@@ -71,5 +65,4 @@ TEST(Soak, TwoHoursOfTheOpenSiteKeepObjectsListenersAndMemorySteady) {
         EXPECT_TRUE(first["listeners"].contains(event)) << event << " appeared with " << count;
     EXPECT_GT(first["rss_mb"].get<double>(), 0.0);
     EXPECT_LT(second["rss_mb"].get<double>() - first["rss_mb"].get<double>(), 5.0);
-    std::filesystem::remove_all(dir);
 }

@@ -12,8 +12,8 @@
 // QUARROW_CRASH_KILLS sets the number of kills (20 by default; 200 for the long run, see the README).
 #include "GameProcess.h"
 #include "Playthrough.h"
-#include "ScratchDir.h"
 #include "StoreSnapshot.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "GameProcess.h"
 #include "HandMadeStore.h"
 #include "Playthrough.h"
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GameProcess.h"
-#include "ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <string>
 
-namespace robustness {
-
 // A fresh folder for one test's stores, logs and dumps. Removed afterwards, unless the test failed: then
 // it is kept, and named, for a look at what the game left.
 class ScratchDir {
@@ -35,5 +33,3 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-} // namespace robustness
