@@ -71,8 +71,11 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(int samples, std::string* error) {
     samples_ = samples;
-    if (!world_.Build("world", shaders::kWorldVertex, shaders::kWorldFragment, error)) return false;
-    if (!plain_.Build("world-plain", shaders::kWorldVertex, shaders::kWorldPlainFragment, error))
+    const auto lit = [](std::string_view own) {
+        return std::string(shaders::kWorldLighting) + std::string(own);
+    };
+    if (!world_.Build("world", shaders::kWorldVertex, lit(shaders::kWorldFragment), error)) return false;
+    if (!plain_.Build("world-plain", shaders::kWorldVertex, lit(shaders::kWorldPlainFragment), error))
         return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!rect_.Build("rect", shaders::kOverlayVertex, shaders::kRectFragment, error)) return false;

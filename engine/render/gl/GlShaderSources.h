@@ -43,22 +43,38 @@ void main() {
 }
 )";
 
-inline constexpr std::string_view kWorldFragment = R"(
+// The lighting of both world programs, put in front of each one's own part: the sun, the ambient light and
+// a rim towards the camera.
+inline constexpr std::string_view kWorldLighting = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+vec4 Lit(vec4 color) {
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        vec3 toCamera = normalize(uCameraPosition - vWorld);
+        float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+        color.rgb = color.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * rim * 0.18;
+    }
+    return vec4(min(color.rgb, vec3(1.0)), color.a);
+}
+)";
+
+inline constexpr std::string_view kWorldFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform vec4 uColor;
-uniform int uLit;
 uniform int uPattern;
 uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
 uniform vec2 uRing;
 uniform float uFill;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
     vec4 color = uColor * vColor;
@@ -71,43 +87,20 @@ void main() {
     } else if (uPattern == 3) {
         if (mod(floor(uv.x) + floor(uv.y), 2.0) > 0.5) color.rgb *= 0.75;
     }
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        vec3 toCamera = normalize(uCameraPosition - vWorld);
-        float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
-        color.rgb = color.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * rim * 0.18;
-    }
-    fragColor = vec4(min(color.rgb, vec3(1.0)), color.a);
+    fragColor = Lit(color);
 }
 )";
 
-// Opaque meshes without a pattern or a ring: the lighting of kWorldFragment and nothing that can discard, so
+// Opaque meshes without a pattern or a ring: the same lighting and nothing that can discard, so
 // that hidden pixels are rejected by the depth test before they are shaded.
 inline constexpr std::string_view kWorldPlainFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform vec4 uColor;
-uniform int uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
     vec4 color = uColor * vColor;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        vec3 toCamera = normalize(uCameraPosition - vWorld);
-        float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
-        color.rgb = color.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * rim * 0.18;
-    }
-    fragColor = vec4(min(color.rgb, vec3(1.0)), color.a);
+    fragColor = Lit(color);
 }
 )";
 
