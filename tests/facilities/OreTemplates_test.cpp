@@ -1,10 +1,13 @@
 #include "support/SceneFixture.h"
+#include "support/ScratchDir.h"
 
 #include "engine/components/Rendering.h"
 #include "engine/data/AssetDatabase.h"
 #include "facilities/Ore.h"
 #include "facilities/OreTypes.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -39,8 +42,24 @@ TEST(OreTemplates, OneTemplatePerKindInKindOrderEachLookingDifferent) {
     for (const auto& e : db.Errors())
         ADD_FAILURE() << e.Format();
     EXPECT_EQ(looks.size(), 11u) << "no two kinds share a shape and colour";
-    // A template that sets no price gets the default.
     EXPECT_EQ(db.Template("templates/ore/stone.json")->GetComponent<Ore>()->Value(), 10);
+}
+
+TEST(OreTemplates, APieceWhoseDataSetsNoPriceIsWorthTen) {
+    engine::RegisterEngineTypes();
+    Vantrel::Quarrow::RegisterOreTypes();
+    ScratchDir dir("ore-default");
+    std::filesystem::create_directories(dir.Path() / "templates");
+    std::ofstream(dir.File("templates/plain.json"))
+        << R"({"root": {"id": "piece", "name": "Plain", "components": [{"type": "Ore", "Type": "Gold"}]}})";
+    engine::AssetDatabase db(dir.Path().string());
+    engine::GameObject* piece = db.Template("templates/plain.json");
+    for (const auto& e : db.Errors())
+        ADD_FAILURE() << e.Format();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->GetComponent<Ore>()->Value(), 10);
+    engine::Scene scene("S");
+    EXPECT_EQ(scene.Instantiate(*piece->GetComponent<Ore>())->Value(), 10) << "a copy keeps the default";
 }
 
 } // namespace

@@ -317,5 +317,48 @@ INSTANTIATE_TEST_SUITE_P(PickedUpOrDestroyed, LeavingAgent,
                          ::testing::Values(LeaveCase{"PathCleared", false}, LeaveCase{"Destroyed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Workers' facing in seats, slots and mining spots comes from the waypoint they stand on.
+TEST_F(NavigationScene, EasesOntoItsWaypointAndTurnsToTheWaypointsFacingOnArrival) {
+    Waypoint* spot = AddWaypoint("Spot", {0, 0, 0.15f});
+    spot->Object().SetEulerAngles({0.0f, 90.0f, 0.0f});
+    OpenLevel();
+    // A tenth of the turn and a thirtieth of the gap per frame.
+    Agent* agent = AddAgent("A", {0, 0, 0}, 2.0f, 6.0f);
+    agent->AddWaypoint(spot);
+
+    Frames(2); // the grant, then the first frame within 0.2 m
+    EXPECT_FALSE(agent->Running());
+    EXPECT_NEAR(agent->Object().Position().z, 0.15f / 30.0f, 1e-5f) << "it eases, it does not jump";
+    const float left = engine::Angle(agent->Object().Rotation(), spot->Rotation());
+    EXPECT_GT(left, 70.0f);
+    EXPECT_LT(left, 89.0f) << "it turns toward the spot's facing while it stands there";
+
+    Frames(300);
+    EXPECT_NEAR(glm::distance(agent->Object().Position(), spot->Position()), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::Angle(agent->Object().Rotation(), spot->Rotation()), 0.0f, 0.5f);
+}
+
+TEST_F(NavigationScene, MoveImmediatePutsTheAgentOnThePlaceAndFacingOfTheWaypointOrItsFirstFreeSlot) {
+    Waypoint* seat = AddWaypoint("Seat", {3, 0, 4});
+    seat->Object().SetEulerAngles({0.0f, 135.0f, 0.0f});
+    SlotWaypoint* spots = AddGroup("Spots", {-5, 0, 0}, 2);
+    OpenLevel();
+    Waypoint* second = spots->GetSlot(1);
+    second->Object().SetEulerAngles({0.0f, 60.0f, 0.0f});
+    spots->Occupy();
+    Agent* agent = AddAgent("A", {0, 0, 0});
+
+    for (Waypoint* w : {seat, static_cast<Waypoint*>(spots)}) {
+        SCOPED_TRACE(w->Object().Name());
+        const Waypoint* place = w == seat ? seat : second;
+        agent->MoveImmediate(w);
+        EXPECT_NEAR(glm::distance(agent->Object().Position(), place->Position()), 0.0f, 1e-5f);
+        EXPECT_NEAR(engine::Angle(agent->Object().Rotation(), place->Rotation()), 0.0f, 1e-3f);
+        EXPECT_TRUE(agent->WaypointQueue().empty());
+    }
+    EXPECT_FALSE(seat->Occupied());
+    EXPECT_FALSE(second->Occupied());
+}
+
 } // namespace
 } // namespace nav

@@ -166,6 +166,19 @@ TEST_P(CrowdRunningTest, AWorkerRunsWhileMoreThanATenthOfAMetreFromItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Distances, CrowdRunningTest,
                          ::testing::Values(RunningCase{0.05f, false}, RunningCase{0.2f, true}));
 
+TEST_F(CrowdTest, CarriedWorkersTurnWithTheCharacterEveryStep) {
+    Parts p = MakePlayer();
+    Steps(1);
+    std::vector<Worker*> workers = Carry(p, 2);
+    for (const float heading : {120.0f, 250.0f}) {
+        SCOPED_TRACE(heading);
+        p.root->SetEulerAngles({0.0f, heading, 0.0f});
+        Steps(1);
+        for (Worker* w : workers)
+            EXPECT_NEAR(engine::Angle(w->Object().Rotation(), p.root->Rotation()), 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(CrowdTest, RemovingTheWorkerInPlaceOneMovesTheOnesBehindItUp) {
     config->CrowdActorFollowSpeed = 50.0f;
     Parts p = MakePlayer();

@@ -3,6 +3,7 @@
 #include "engine/TweenSystem.h"
 
 #include <limits>
+#include <optional>
 #include <ostream>
 
 namespace player {
@@ -50,6 +51,46 @@ TEST_F(PlayerBehaviourTest, HandingOverTheStoneMinerOfWXWLeavesWWAndTheRookiesIn
     EXPECT_FALSE(p.behaviour->TryRemoveWorker(out));
     EXPECT_FALSE(p.behaviour->TryRemoveWorker(WorkerState::Rookie, out));
 }
+
+struct HandOverCase {
+    const char* name;
+    std::string carried;
+    std::optional<WorkerState> grade; // none: any grade
+    std::size_t leaves;               // the index of the worker handed over
+    std::string left;
+    friend void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HandOverTest : public PlayerScene, public ::testing::WithParamInterface<HandOverCase> {};
+
+// The most recently picked-up worker of the grade leaves, and its own character leaves the string.
+TEST_P(HandOverTest, TheLastPickedUpWorkerAskedForLeavesTheCrowdAndTheString) {
+    const HandOverCase& c = GetParam();
+    Parts p = MakePlayer();
+    std::vector<Worker*> workers;
+    for (const char ch : c.carried) {
+        workers.push_back(NewWorker(static_cast<WorkerState>(ch - 'W')));
+        p.behaviour->AddWorker(workers.back());
+    }
+    Worker* out = nullptr;
+    ASSERT_TRUE(c.grade ? p.behaviour->TryRemoveWorker(*c.grade, out) : p.behaviour->TryRemoveWorker(out));
+    EXPECT_EQ(out, workers[c.leaves]);
+    EXPECT_EQ(p.behaviour->WorkersString(), c.left);
+    EXPECT_EQ(Store().GetString("PlayerCrowd", "<none>"), c.left);
+    workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(c.leaves));
+    ASSERT_EQ(p.crowd->Workers().size(), workers.size());
+    for (std::size_t i = 0; i < workers.size(); ++i)
+        EXPECT_EQ(p.crowd->Workers()[i].Get(), workers[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, HandOverTest,
+                         ::testing::Values(HandOverCase{"RookieOfWXW", "WXW", WorkerState::Rookie, 2, "WX"},
+                                           HandOverCase{"AnyOfWXW", "WXW", std::nullopt, 2, "WX"},
+                                           HandOverCase{"RookieOfWWX", "WWX", WorkerState::Rookie, 1, "WX"},
+                                           HandOverCase{"StoneMinerOfXWX", "XWX", WorkerState::StoneMiner, 2,
+                                                        "XW"},
+                                           HandOverCase{"AnyOfXYW", "XYW", std::nullopt, 2, "XY"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerBehaviourTest, AFullPlayerRefusesTheWorker) {
     config->PlayerWorkerCapacity = 2;
@@ -102,7 +143,10 @@ TEST_F(PlayerBehaviourTest, TheSellerTakesTheGemBeforeAnyOreAndTheRefineryNever)
     p.behaviour->AddOre(stone);
     Ore* ruby = NewOre(OreType::Ruby);
     EXPECT_FALSE(p.behaviour->DiamondFull());
+    int collected = 0;
+    p.behaviour->OreCollected.Add([&] { ++collected; });
     p.behaviour->AddDiamond(ruby);
+    EXPECT_EQ(collected, 1) << "a gem taken is ore collected";
     EXPECT_TRUE(p.behaviour->DiamondFull());
     EXPECT_EQ(Saved("PlayerDiamonds"), "I");
     Steps(26);
@@ -359,19 +403,43 @@ TEST_F(PlayerBehaviourTest, ThePanelIsShownFromTierTwoOn) {
     (void)p;
 }
 
-TEST_F(PlayerBehaviourTest, LevelsOfZeroOrLessAreIgnoredAndRepeatsRaiseNothing) {
+struct LevelSetterCase {
+    const char* name;
+    void (PlayerBehaviour::*set)(int);
+    int (PlayerBehaviour::*get)() const;
+    engine::Event<int> PlayerBehaviour::*update;
+    friend void PrintTo(const LevelSetterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LevelSetterTest : public PlayerScene, public ::testing::WithParamInterface<LevelSetterCase> {};
+
+TEST_P(LevelSetterTest, LevelsOfZeroOrLessAreIgnoredAndRepeatsRaiseNothing) {
+    const LevelSetterCase& c = GetParam();
     Parts p = MakePlayer();
-    int raised = 0;
-    p.behaviour->CarryLevelUpdate.Add([&](int) { ++raised; });
-    p.behaviour->SetCarryLevel(0);
-    p.behaviour->SetCarryLevel(-2);
-    EXPECT_EQ(p.behaviour->CarryLevel(), 0);
-    EXPECT_EQ(raised, 0);
-    p.behaviour->SetCarryLevel(2);
-    p.behaviour->SetCarryLevel(2);
-    EXPECT_EQ(raised, 1);
-    EXPECT_EQ(p.behaviour->OreCapacity(), 15);
+    PlayerBehaviour& b = *p.behaviour;
+    std::vector<int> raised;
+    (b.*c.update).Add([&](int level) { raised.push_back(level); });
+    (b.*c.set)(0);
+    (b.*c.set)(-2);
+    EXPECT_EQ((b.*c.get)(), 0);
+    EXPECT_TRUE(raised.empty());
+    (b.*c.set)(2);
+    (b.*c.set)(2);
+    (b.*c.set)(3);
+    EXPECT_EQ(raised, (std::vector<int>{2, 3}));
+    EXPECT_EQ((b.*c.get)(), 3);
+    if (c.set == &PlayerBehaviour::SetCarryLevel) {
+        EXPECT_EQ(b.OreCapacity(), 20);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelSetterTest,
+    ::testing::Values(LevelSetterCase{"Carry", &PlayerBehaviour::SetCarryLevel, &PlayerBehaviour::CarryLevel,
+                                      &PlayerBehaviour::CarryLevelUpdate},
+                      LevelSetterCase{"Speed", &PlayerBehaviour::SetSpeedLevel, &PlayerBehaviour::SpeedLevel,
+                                      &PlayerBehaviour::SpeedLevelUpdate}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace player
