@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -329,6 +331,62 @@ void AssetDatabase::SetCurrent(AssetDatabase* db) {
 }
 
 namespace {
+// The parser keeps the last of two equal keys, so an edit of the first would change nothing: each repeat
+// is named where it stands.
+class DuplicateKeyWatch {
+public:
+    DuplicateKeyWatch(const std::string& file, std::vector<LoadError>& found) : file_(file), found_(found) {}
+
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            frames_.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
+            break;
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            NextElement();
+            break;
+        case json::parse_event_t::key: {
+            Frame& f = frames_.back();
+            f.key = parsed.get<std::string>();
+            if (!f.keys.insert(f.key).second)
+                found_.push_back({file_, Pointer(), "duplicate key \"" + f.key + "\""});
+            break;
+        }
+        case json::parse_event_t::value:
+            NextElement();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    void NextElement() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    }
+
+    std::string Pointer() const {
+        std::string out;
+        for (const Frame& f : frames_)
+            out += "/" + (f.array ? std::to_string(f.index) : Escape(f.key));
+        return out;
+    }
+
+    std::string file_;
+    // The caller's: the parser calls a copy of this watch.
+    std::vector<LoadError>& found_;
+    std::vector<Frame> frames_;
+};
+
 bool ReadFile(const std::string& dataDir, const std::string& path, json& out, AssetDatabase& db,
               const std::string& fromFile, const std::string& pointer) {
     const std::filesystem::path full = std::filesystem::path(dataDir) / path;
@@ -340,13 +398,16 @@ bool ReadFile(const std::string& dataDir, const std::string& path, json& out, As
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    std::vector<LoadError> duplicates;
     try {
-        out = json::parse(ss.str());
+        out = json::parse(ss.str(), DuplicateKeyWatch(path, duplicates));
     } catch (const json::exception& e) { // also a number too large for a double
         db.AddError({path, "", std::string("malformed JSON: ") + e.what()});
         return false;
     }
-    return true;
+    for (LoadError& e : duplicates)
+        db.AddError(std::move(e));
+    return duplicates.empty();
 }
 } // namespace
 
@@ -519,6 +580,8 @@ void AssetDatabase::LoadEverything() {
             SceneList();
             continue;
         }
+        // A file that failed as another's reference has been reported already.
+        if (failed_.count(f)) continue;
         json doc;
         if (!ReadFile(dataDir_, f, doc, *this, "", "")) continue;
         if (doc.is_object() && doc.contains("material")) {

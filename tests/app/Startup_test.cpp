@@ -67,3 +67,21 @@ TEST(Startup, BadDataExitsTwoWithFilePointerAndProblem) {
         << ss.str();
     std::filesystem::remove_all(dir);
 }
+
+TEST(Startup, ADuplicatedKeyInADataFileExitsTwoWithFileAndPointer) {
+    const std::string dir = TempDir("dupkey");
+    std::filesystem::copy(QUARROW_DATA_DIR, dir + "/data", std::filesystem::copy_options::recursive);
+    std::ofstream(dir + "/data/templates/ore/iron.json") << R"({"root": {"id": "piece", "name": "Ore Iron",
+                "components": [{"type": "Ore", "Type": "Iron", "_value": 15, "_value": 20}]}})";
+    const std::string cmd =
+        std::string(QUARROW_BINARY_DIR) + "/quarrow check --data " + dir + "/data > " + dir + "/out.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    std::ifstream out(dir + "/out.txt");
+    std::stringstream ss;
+    ss << out.rdbuf();
+    EXPECT_NE(ss.str().find("templates/ore/iron.json: /root/components/0/_value: duplicate key \"_value\""),
+              std::string::npos)
+        << ss.str();
+    std::filesystem::remove_all(dir);
+}

@@ -72,6 +72,14 @@ TEST_F(DataLoaderTest, EachKindOfBadInputNamesFilePointerAndProblem) {
          "bad.json: /: malformed JSON"},
         {R"({"root": {"components": [{"type": "Holder", "Count": 1e999}]}})", "bad.json: /: malformed JSON"},
         {R"({"root": {"position": [1, 2]}})", "bad.json: /root/position: expected an array of 3 numbers"},
+        // The parser would keep the last of two equal keys and say nothing.
+        {R"({"root": {"components": [{"type": "Holder", "Count": 1, "Count": 2}]}})",
+         "bad.json: /root/components/0/Count: duplicate key \"Count\""},
+        {R"({"root": {"children": [{}, {"name": "a", "children": [], "name": "b"}]}})",
+         "bad.json: /root/children/1/name: duplicate key \"name\""},
+        {R"({"root": {"components": [[1, [2, 3]], {"a/b": 1, "a/b": 2}]}})",
+         "bad.json: /root/components/1/a~1b: duplicate key \"a/b\""},
+        {R"({"root": {}, "root": {}})", "bad.json: /root: duplicate key \"root\""},
     };
     for (const Case& c : cases) {
         Write("bad.json", c.text);
