@@ -21,6 +21,8 @@ int Check(const std::string& dataDir) {
     engine::AssetDatabase db(dataDir);
     engine::AssetDatabase::SetCurrent(&db);
     db.LoadEverything();
+    for (auto& e : Kestrum::CheckLevels(db))
+        db.AddError(std::move(e));
     for (const auto& e : db.Errors())
         std::printf("%s\n", e.Format().c_str());
     if (!db.Errors().empty()) return 2;

@@ -6,10 +6,13 @@
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/components/Collider.h"
+#include "engine/components/Rendering.h"
 #include "engine/components/Rigidbody.h"
 #include "facilities/Ore.h"
 #include "navigation/Worker.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace Kestrum {
@@ -53,6 +56,118 @@ std::set<const engine::Object*> Refs(const Component& c, const std::string& fiel
     if (const engine::FieldInfo* f = c.Type() ? c.Type()->FindField(field) : nullptr)
         if (f->visitRefs) f->visitRefs(c, [&](std::size_t, const engine::Object* o) { out.insert(o); });
     return out;
+}
+
+// A footprint on the ground, as the world's axes bound it.
+struct Footprint {
+    glm::vec2 min{0.0f}, max{0.0f};
+    void Add(glm::vec3 p) {
+        min = glm::min(min, glm::vec2(p.x, p.z));
+        max = glm::max(max, glm::vec2(p.x, p.z));
+    }
+};
+
+// The local box's corners taken through the object's transform, so that scale and rotation count.
+Footprint BoxFootprint(const GameObject& o, glm::vec3 center, glm::vec3 size, float* top = nullptr) {
+    Footprint f;
+    f.min = f.max = glm::vec2(o.TransformPoint(center).x, o.TransformPoint(center).z);
+    float highest = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner =
+            center + size * glm::vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        const glm::vec3 w = o.TransformPoint(corner);
+        f.Add(w);
+        highest = std::max(highest, w.y);
+    }
+    if (top) *top = highest;
+    return f;
+}
+
+// How far two footprints reach into each other along the shallower axis; 0 when they only touch.
+float Overlap(const Footprint& a, const Footprint& b) {
+    const glm::vec2 depth = glm::min(a.max, b.max) - glm::max(a.min, b.min);
+    return std::max(0.0f, std::min(depth.x, depth.y));
+}
+
+bool UnderBody(const GameObject& o) {
+    for (const GameObject* g = &o; g; g = g->Parent())
+        if (g->GetComponent<engine::Rigidbody>()) return true;
+    return false;
+}
+
+struct Volume {
+    const GameObject* object;
+    Footprint footprint;
+    bool round = false; // the ellipse inside the footprint
+};
+
+// Exact for an ellipse on the world's axes: scaled to a unit circle, the box stays a box.
+bool EllipseMeetsBox(const Footprint& ellipse, const Footprint& box) {
+    const glm::vec2 centre = (ellipse.min + ellipse.max) * 0.5f;
+    const glm::vec2 radii = glm::max((ellipse.max - ellipse.min) * 0.5f, glm::vec2(1e-4f));
+    const glm::vec2 nearest = glm::clamp(centre, box.min, box.max);
+    const glm::vec2 d = (nearest - centre) / radii;
+    return glm::dot(d, d) < 1.0f;
+}
+
+// What a facility places on the ground: the trigger volumes that act when stood on, and the models that
+// would hide them. Flat markings (planes, rings, anything no higher than a pad's paint) hide nothing.
+struct FacilityParts {
+    const GameObject* root;
+    std::vector<Volume> triggers, models;
+};
+
+FacilityParts PartsOf(GameObject& facility) {
+    constexpr float kMarkingHeight = 0.08f;
+    FacilityParts parts{&facility, {}, {}};
+    facility.Visit([&](GameObject& o) {
+        if (UnderBody(o)) return true; // a moving character goes where it likes
+        for (auto* c : o.GetComponents<engine::Collider>()) {
+            if (!c->IsTrigger) continue;
+            const engine::ShapeDesc d = c->Shape();
+            if (d.kind == engine::ShapeDesc::Kind::Circle) {
+                const glm::vec3 p = o.TransformPoint(c->Center);
+                parts.triggers.push_back(
+                    {&o, {{p.x - d.radius, p.z - d.radius}, {p.x + d.radius, p.z + d.radius}}, true});
+            } else if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+                parts.triggers.push_back({&o, BoxFootprint(o, box->Center, box->Size)});
+            }
+        }
+        for (auto* m : o.GetComponents<engine::MeshRenderer>()) {
+            if (m->Mesh == "Plane" || m->Mesh == "Ring") continue;
+            float top = 0.0f;
+            const Footprint f = BoxFootprint(o, glm::vec3(0.0f), glm::vec3(1.0f), &top);
+            if (top > kMarkingHeight) parts.models.push_back({&o, f, m->Mesh != "Cube"});
+        }
+        return true;
+    });
+    return parts;
+}
+
+struct Contact {
+    const Volume* volume = nullptr;
+    const Volume* other = nullptr;
+    float depth = 0.0f;
+};
+
+// The deepest reach of one of the volumes into one of the others, past a touch.
+Contact DeepestOverlap(const std::vector<Volume>& volumes, const std::vector<Volume>& others) {
+    constexpr float kTouch = 0.01f;
+    Contact deepest;
+    for (const Volume& v : volumes)
+        for (const Volume& w : others)
+            if (const float d = Overlap(v.footprint, w.footprint);
+                d > std::max(kTouch, deepest.depth) &&
+                (!v.round || EllipseMeetsBox(v.footprint, w.footprint)) &&
+                (!w.round || EllipseMeetsBox(w.footprint, v.footprint)))
+                deepest = {&v, &w, d};
+    return deepest;
+}
+
+std::string Metres(float m) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f m", static_cast<double>(m));
+    return text;
 }
 
 void CheckConfig(const std::string& path, const Vantrel::Quarrow::GameConfig& g,
@@ -162,6 +277,28 @@ void CheckLevel(const std::string& path, GameObject& root, std::vector<LoadError
                                      "belt's rotation their local depth never grows");
             }
     }
+    // Volumes of different facilities must lie apart: overlapping ones act together (one step pays two
+    // pads), and one under another facility's model cannot be seen or reached.
+    std::vector<FacilityParts> facilities;
+    // A facility is what has a volume to stand in; markers, rocks and trees are not.
+    for (std::size_t i = 0; i < root.ChildCount(); ++i)
+        if (FacilityParts parts = PartsOf(*root.Child(i)); !parts.triggers.empty())
+            facilities.push_back(std::move(parts));
+    for (std::size_t i = 0; i < facilities.size(); ++i)
+        for (std::size_t j = 0; j < facilities.size(); ++j) {
+            if (i == j) continue;
+            const FacilityParts& a = facilities[i];
+            const FacilityParts& b = facilities[j];
+            auto report = [&](const Contact& c, const char* how) {
+                err(*a.root, "the trigger volume of " + c.volume->object->Name() + " " + how + " " +
+                                 c.other->object->Name() + " of " + b.root->Name() + " (" +
+                                 PointerOf(*b.root) + ") by " + Metres(c.depth) + "; move them apart");
+            };
+            if (i < j)
+                if (const Contact c = DeepestOverlap(a.triggers, b.triggers); c.volume)
+                    report(c, "overlaps the trigger volume of");
+            if (const Contact c = DeepestOverlap(a.triggers, b.models); c.volume) report(c, "lies under");
+        }
     // A new player stands at the origin: a volume there would act before the player has moved.
     root.Visit([&](GameObject& o) {
         for (auto* c : o.GetComponents<engine::Collider>()) {

@@ -1,6 +1,8 @@
 // The real executable on a new store: boot scene, game scene, one-second load routine, the level.
 #include "engine/store/SettingsStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -82,6 +84,36 @@ TEST(Startup, ADuplicatedKeyInADataFileExitsTwoWithFileAndPointer) {
     ss << out.rdbuf();
     EXPECT_NE(ss.str().find("templates/ore/iron.json: /root/components/0/_value: duplicate key \"_value\""),
               std::string::npos)
+        << ss.str();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Startup, CheckNamesAFacilityVolumeMovedUnderAnotherFacility) {
+    const std::string dir = TempDir("overlap");
+    std::filesystem::copy(QUARROW_DATA_DIR, dir + "/data", std::filesystem::copy_options::recursive);
+    const std::string level = dir + "/data/levels/mine_site.json";
+    nlohmann::json doc;
+    std::ifstream(level) >> doc;
+    // The gold school where its purchase pad lay behind the second sell point's stall.
+    std::size_t school = 0;
+    auto& children = doc["root"]["children"];
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i].value("id", "") == "goldSchool") school = i;
+    ASSERT_GT(school, 0u);
+    children[school]["position"] = {8, 0, 45};
+    std::ofstream(level) << doc.dump(1);
+
+    const std::string cmd =
+        std::string(QUARROW_BINARY_DIR) + "/quarrow check --data " + dir + "/data > " + dir + "/out.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    std::ifstream out(dir + "/out.txt");
+    std::stringstream ss;
+    ss << out.rdbuf();
+    EXPECT_NE(
+        ss.str().find("levels/mine_site.json: /root/children/" + std::to_string(school) +
+                      ": Gold School: the trigger volume of Gold School lies under Awning of Sell Point 2"),
+        std::string::npos)
         << ss.str();
     std::filesystem::remove_all(dir);
 }

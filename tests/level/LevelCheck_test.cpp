@@ -72,6 +72,27 @@ TEST_F(LevelCheckTest, RulesThatWouldStallPlay) {
               {"type": "RefineryBehaviour", "_conveyorBelt": "#belt", "Speed": 1, "Length": 3, "ConvertLength": 1}],
              "children": [{"id": "belt"}]}]}})",
          "Refinery: the belt carries pieces away from its end"},
+        // Facilities' volumes: apart, overlapping, under another's model, under a flat marking only.
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "a", "name": "School", "position": [5, 0, 5], "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]},
+            {"id": "b", "name": "Stall", "position": [8, 0, 5], "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}],
+             "children": [{"id": "m", "name": "Counter", "position": [0, 0.5, 1.6], "scale": [2, 1, 1], "components": [{"type": "MeshRenderer"}]},
+                          {"id": "p", "name": "Paint", "position": [-2, 0.02, 0], "scale": [3, 1, 3], "components": [{"type": "MeshRenderer", "Mesh": "Plane"}]}]}]}})",
+         ""},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "a", "name": "School", "position": [5, 0, 5], "children": [
+              {"id": "pad", "name": "Pad", "position": [0, 0, 1], "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]}]},
+            {"id": "b", "name": "Sell", "position": [6.5, 0, 6], "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]}]}})",
+         "levels/l.json: /root/children/0: School: the trigger volume of Pad overlaps the trigger volume of "
+         "Sell of "
+         "Sell (/root/children/1) by 0.5 m"},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "b", "name": "Sell", "position": [8, 0, 5], "components": [{"type": "BoxCollider", "IsTrigger": true}], "children": [
+              {"id": "m", "name": "Counter", "position": [0, 0.5, 1.6], "scale": [2.4, 1, 1], "components": [{"type": "MeshRenderer"}]}]},
+            {"id": "a", "name": "School", "position": [8, 0, 8], "rotation": [0, 90, 0], "components": [
+              {"type": "BoxCollider", "IsTrigger": true, "Size": [1, 1, 2], "Center": [1, 0.5, 0]}]}]}})",
+         "levels/l.json: /root/children/1: School: the trigger volume of School lies under Counter of Sell "
+         "(/root/children/0) by 0.6 m"},
     };
     for (const Case& c : cases) {
         const auto errors = Check(c.level);
