@@ -17,6 +17,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/FrameCap.h"
 #include "engine/services/SceneList.h"
 
 #include <algorithm>
@@ -222,12 +223,19 @@ int Application::Run() {
         std::string error;
         window_ = engine::GlWindow::Create(wo, &error);
         if (!window_) {
-            std::fprintf(stderr,
-                         "quarrow: cannot open a window (%s).\n"
-                         "Run without a display with: quarrow --headless --frames 600\n",
-                         error.c_str());
+            const std::string noDisplay = "no display: ";
+            if (error.rfind(noDisplay, 0) == 0)
+                std::fprintf(stderr, "quarrow: there is no display to open a window on (%s).\n",
+                             error.c_str() + noDisplay.size());
+            else
+                std::fprintf(stderr, "quarrow: cannot open a window (%s).\n", error.c_str());
+            std::fprintf(stderr, "Run without a display with: quarrow --headless --frames 600\n"
+                                 "or draw off screen with: SDL_VIDEODRIVER=offscreen quarrow\n");
             return 1;
         }
+        // A loop of --frames goes as fast as it can; a played one no faster than the display shows.
+        if (options_.frames <= 0 && options_.vsync)
+            frameCap_ = std::make_unique<engine::FrameCap>(window_->RefreshRate(), window_->SwapWaits());
         engine::Log::Info(window_->Description());
         const auto size = window_->DrawableSize();
         engine::Screen::Set(size.x, size.y);
@@ -269,6 +277,7 @@ int Application::Run() {
         if (window_ && options_.stats && frame > 0) frameTimes_.Add(elapsed);
         Frame(dt);
         ++frame;
+        if (frameCap_) std::this_thread::sleep_until(frameCap_->NextStart(Clock::now()));
         if (soak_) soak_->AfterFrame(*scene_);
         if (autoplay_ && autoplay_->AfterFrame()) break;
         if (options_.pace > 0.0) {

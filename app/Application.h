@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Options.h"
+#include "engine/services/FrameCap.h"
 #include "engine/services/FrameStats.h"
 
 #include <memory>
@@ -45,6 +46,8 @@ private:
     std::unique_ptr<engine::AssetDatabase> db_;
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<engine::GlWindow> window_;
+    // Windowed play without --frames: no faster than the display (see FrameCap).
+    std::unique_ptr<engine::FrameCap> frameCap_;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<SoakReport> soak_;
     std::vector<std::string> scenes_;

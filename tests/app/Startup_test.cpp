@@ -117,3 +117,19 @@ TEST(Startup, CheckNamesAFacilityVolumeMovedUnderAnotherFacility) {
         << ss.str();
     std::filesystem::remove_all(dir);
 }
+
+TEST(Startup, WindowedWithoutAnyDisplaySaysSoAndHowToRunHeadless) {
+    const std::string dir = TempDir("nodisplay");
+    // Not told to draw off screen either: SDL's own fallback to an unseen window must not be taken.
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                            std::string(QUARROW_BINARY_DIR) + "/quarrow --frames 5 --mute --store " + dir +
+                            "/s.db --log " + dir + "/log.txt > " + dir + "/out.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    std::ifstream out(dir + "/out.txt");
+    std::stringstream ss;
+    ss << out.rdbuf();
+    EXPECT_NE(ss.str().find("quarrow: there is no display"), std::string::npos) << ss.str();
+    EXPECT_NE(ss.str().find("Run without a display with: quarrow --headless"), std::string::npos) << ss.str();
+    std::filesystem::remove_all(dir);
+}

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <optional>
 
 namespace engine {
@@ -184,6 +185,15 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
         return nullptr;
     }
     impl->videoStarted = true;
+    // SDL falls back on its off-screen and dummy drivers when no display answers; only an explicit choice
+    // of them is wanted.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(chosen && *chosen)) {
+        *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY names one";
+        return nullptr;
+    }
 
     SDL_GL_ResetAttributes();
     if (options.openGlEs) {
@@ -270,6 +280,17 @@ void GlWindow::Render(const RenderList& list) {
     impl_->renderer->Render(list, size, *impl_->text);
     impl_->renderer->Target().BlitToWindow(size);
     SDL_GL_SwapWindow(impl_->window);
+}
+
+int GlWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+bool GlWindow::SwapWaits() const {
+    return SDL_GL_GetSwapInterval() != 0;
 }
 
 bool GlWindow::SaveScreenshot(const std::string& pngPath) {

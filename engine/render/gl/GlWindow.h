@@ -29,8 +29,10 @@ struct WindowOptions {
 // One window at a time. Frames are drawn off screen and then shown, so the last frame stays readable.
 class GlWindow {
 public:
-    // Null and a message when no window can be had. Messages for a missing display or GL context start
-    // with "no OpenGL: "; other failures (a shader that does not build) are errors of the renderer.
+    // Null and a message when no window can be had. Without any display (no X or Wayland display, and SDL
+    // not told to draw off screen with SDL_VIDEODRIVER=offscreen) the message starts with "no display: ",
+    // rather than a window drawn where nobody sees it. Messages for a missing GL context start with
+    // "no OpenGL: "; other failures (a shader that does not build) are errors of the renderer.
     // A missing font is not a failure: text is then left out, with an error in the log.
     static std::unique_ptr<GlWindow> Create(const WindowOptions& options, std::string* error);
     ~GlWindow();
@@ -45,6 +47,10 @@ public:
     // The last rendered frame as a PNG; false before the first frame or when the file cannot be written.
     bool SaveScreenshot(const std::string& pngPath);
     glm::ivec2 DrawableSize() const;
+    // The refresh rate of the window's display, in frames a second; 0 when the display does not say.
+    int RefreshRate() const;
+    // False when the swap is known not to wait for the display (vertical sync off or refused).
+    bool SwapWaits() const;
     // The last rendered frame, RGBA with the bottom row first; empty (and 0 x 0) before the first frame.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
     // The GL renderer and version, for the log.
