@@ -135,8 +135,10 @@ void MineBehaviour::Update() {
         if (DiamondCountUpdate.HasListeners()) DiamondCountUpdate.Raise(this, gems);
     }
 
-    // A full ore pile holds the progress where it is; a full gem pile does not.
-    if (area->Full()) return;
+    // A full ore pile holds the progress where it is; a full gem pile does not. Wagons under way count as
+    // lying there already: they unload one at a time, so a crew that mines faster than that would send
+    // out wagons without end.
+    if (area->Count() + static_cast<int>(_wagons.size()) >= area->OreCapacity()) return;
 
     const GameConfig* config = Vantrel::Quarrow::TuningRecord();
     const float speed = config ? config->WorkerMiningSpeed : 0.0f;

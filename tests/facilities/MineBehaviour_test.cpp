@@ -154,6 +154,21 @@ TEST_F(MineScene, AFullOrePileHoldsTheProgressWhereItIs) {
     EXPECT_GT(s.mine->MineAmount(), 0.0f);
 }
 
+TEST_F(MineScene, AtTheTopLevelWagonsUnderWayNeverOutnumberTheRoomOnThePile) {
+    // Forty loads a second, and the wagons unload one at a time.
+    const Site s = MakeMine(5, 1.0f);
+    OpenLevel();
+    Restore(s, 3, 40);
+    int mostWagons = 0;
+    EXPECT_TRUE(RunUntil([&] {
+        mostWagons = std::max(mostWagons, WagonObjects());
+        return s.area->Full();
+    }));
+    EXPECT_EQ(mostWagons, s.area->OreCapacity());
+    Frames(100, 0.1f);
+    EXPECT_EQ(WagonObjects(), 0) << "a full pile sends out no more";
+}
+
 // One load at each level, carried by the miner, by a worker from inside and by a wagon.
 class MineLoad : public MineScene, public ::testing::WithParamInterface<int> {};
 
