@@ -513,6 +513,7 @@ bool Autoplay::AfterFrame() {
         std::fflush(stdout);
         lastTier_ = tier;
     }
+    if (!options_.report.empty()) RecordPurchases(now, w.game->MoneyAmount());
     if (now >= nextSample_) {
         samples_.push_back({now, w.game->MoneyAmount(), tier, stage});
         nextSample_ = now + 1.0;
@@ -522,6 +523,29 @@ bool Autoplay::AfterFrame() {
     if (options_.until.rfind("tier:", 0) == 0) return tier >= std::atoi(options_.until.c_str() + 5);
     if (options_.until.rfind("stage:", 0) == 0) return stage >= std::atoi(options_.until.c_str() + 6);
     return false;
+}
+
+void Autoplay::RecordPurchases(double now, int money) {
+    World w = Read();
+    auto note = [&](const std::string& what, int level) {
+        auto [it, first] = owned_.emplace(what, level);
+        if (!first && level > it->second)
+            purchases_.push_back({now, money, what + " " + std::to_string(level)});
+        it->second = level;
+    };
+    for (const auto& t : w.level->Tasks())
+        if (t) note(t->Owner()->Name() + " level", t->Active ? t->GetLevel() : 0);
+    for (const auto& r : w.level->Refineries())
+        if (r) note(r->Owner()->Name() + " bought", r->Active ? 1 : 0);
+    for (const auto& s : w.level->SpawnAreas())
+        if (s) {
+            note(s->Owner()->Name() + " level", s->Level());
+            note(s->Owner()->Name() + " speed", s->SpeedLevel());
+        }
+    if (w.player) {
+        note("player carry", w.player->CarryLevel());
+        note("player speed", w.player->SpeedLevel());
+    }
 }
 
 void Autoplay::Finish() {
@@ -534,31 +558,9 @@ void Autoplay::Finish() {
         std::fprintf(stderr, "autoplay: cannot write %s\n", options_.report.c_str());
         return;
     }
-    const double w = 900, h = 420, left = 60, right = 20, top = 30, bottom = 40;
-    const double tMax = std::max(1.0, now);
-    int moneyMax = 1;
-    for (const auto& s : samples_)
-        moneyMax = std::max(moneyMax, s.money);
-    auto X = [&](double t) { return left + (w - left - right) * t / tMax; };
-    auto Y = [&](double v, double vMax) { return h - bottom - (h - top - bottom) * v / vMax; };
-    out << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h
-        << "' font-family='sans-serif' font-size='12'>\n<rect width='100%' height='100%' fill='white'/>\n";
-    out << "<text x='" << left << "' y='18'>money (max " << moneyMax << "), tier and tutorial stage over "
-        << static_cast<int>(tMax) << " s of game time</text>\n";
-    auto line = [&](const char* colour, auto value, double vMax) {
-        out << "<polyline fill='none' stroke='" << colour << "' stroke-width='2' points='";
-        for (const auto& s : samples_)
-            out << X(s.time) << "," << Y(value(s), vMax) << " ";
-        out << "'/>\n";
-    };
-    line(
-        "#e6a817", [](const Sample& s) { return static_cast<double>(s.money); }, moneyMax);
-    line(
-        "#2e86de", [](const Sample& s) { return static_cast<double>(s.tier); }, 6.0);
-    line(
-        "#27ae60", [](const Sample& s) { return static_cast<double>(std::max(0, s.stage)); }, 19.0);
-    out << "<text x='" << w - 200 << "' y='" << h - 10 << "'><tspan fill='#e6a817'>money</tspan>  <tspan "
-        << "fill='#2e86de'>tier (0-6)</tspan>  <tspan fill='#27ae60'>stage (0-19)</tspan></text>\n</svg>\n";
+    // The end itself, so that the last tier and stage reached show.
+    if (World w = Read(); w.game) samples_.push_back({now, w.game->MoneyAmount(), lastTier_, lastStage_});
+    out << ProgressPlotSvg(samples_, purchases_, now, topTier_);
 }
 
 } // namespace quarrow

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/ProgressPlot.h"
+
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,12 +44,7 @@ private:
         double until = 0.0;         // game time at which the goal is given up
         bool stand = true;          // stay inside once there, until done
     };
-    struct Sample {
-        double time;
-        int money;
-        int tier;
-        int stage;
-    };
+    using Sample = ProgressSample;
 
     bool Choose();
     bool ChooseTutorial();
@@ -58,6 +56,8 @@ private:
     void Steer(glm::vec3 from, glm::vec3 to);
     void Release();
     void Tap(glm::vec2 screen);
+    // Notes every level bought since the last frame, for the report.
+    void RecordPurchases(double now, int money);
 
     Options options_;
     bool hasGoal_ = false;
@@ -81,6 +81,8 @@ private:
     std::vector<std::pair<int, double>> stageTimes_;
     std::vector<std::pair<int, double>> tierTimes_;
     std::vector<Sample> samples_;
+    std::vector<PurchaseMark> purchases_;
+    std::map<std::string, int> owned_; // what each facility and upgrade stood at, by name
     double nextSample_ = 0.0;
     bool earning_ = false;
 };

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     check->fallthrough();
     std::string mapLevel, mapOut;
     auto* map = app.add_subcommand("map", "Draw a level from above as an SVG picture");
-    map->add_option("level", mapLevel, "The level template, a path under data/ (levels/mine_site.json)")
+    map->add_option("level", mapLevel,
+                    "The level template: a path under data/ (levels/mine_site.json) or a file in it")
         ->required();
     map->add_option("out", mapOut, "The picture to write (.svg)")->required();
     map->fallthrough();
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     if (map->parsed()) {
         engine::AssetDatabase db(dataDir);
         engine::AssetDatabase::SetCurrent(&db);
-        return quarrow::WriteLevelMap(db, mapLevel, mapOut);
+        return quarrow::WriteLevelMap(db, quarrow::LevelPathInData(dataDir, mapLevel), mapOut);
     }
     if (o.headless && o.frames <= 0 && !o.autoplay) o.frames = 600;
     // An autoplay run without an end plays an hour of game time.

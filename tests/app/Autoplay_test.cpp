@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -26,10 +27,22 @@ nlohmann::json Play(const std::string& dir, const std::string& args) {
 TEST(Autoplay, NewStoreToCompleteAndResumedRunsReachTheSameEnd) {
     const ScratchDir straightDir("autoplay");
     const std::string straight = straightDir.Path().string();
-    const auto end = Play(straight, "--until complete");
+    const auto end = Play(straight, "--until complete --report " + straight + "/report.svg");
     ASSERT_FALSE(end.is_discarded());
     EXPECT_EQ(end["tutorialStage"], 19);
     EXPECT_EQ(end["tier"], 6);
+    // The report marks every purchase: at least the six facilities and two refineries bought on the way,
+    // on a plot with a time axis from 0:00.
+    std::ifstream report(straight + "/report.svg");
+    std::stringstream svg;
+    svg << report.rdbuf();
+    std::size_t marks = 0;
+    for (std::size_t at = svg.str().find("class='purchase'"); at != std::string::npos;
+         at = svg.str().find("class='purchase'", at + 1))
+        ++marks;
+    EXPECT_GE(marks, 8u);
+    EXPECT_NE(svg.str().find(">0:00</text>"), std::string::npos);
+    EXPECT_NE(svg.str().find("Gold Mine level 1 at"), std::string::npos);
 
     // Stopped inside stage 6 (the gem screen) and inside stage 12, then resumed from the store alone.
     const ScratchDir resumedDir("resume");
