@@ -76,6 +76,11 @@ int MineBehaviour::WaitingCount() const {
     return area ? area->Count() : 0;
 }
 
+int MineBehaviour::PickupCount() const {
+    const OreCollect* area = _oreCollect.Get();
+    return area ? area->OreTaken() : 0;
+}
+
 int MineBehaviour::MiningCount() const {
     return static_cast<int>(_miners.size()) + _minerCount;
 }
@@ -115,6 +120,7 @@ void MineBehaviour::Start() {
     _currentWaypoints = _waypoints;
     const OreCollect* area = _oreCollect.Get();
     _previousDiamondCount = area ? area->DiamondCount() : 0;
+    _previousDiamondsTaken = area ? area->DiamondsTaken() : 0;
 }
 
 void MineBehaviour::OnDestroy() {
@@ -129,8 +135,11 @@ void MineBehaviour::Update() {
     OreCollect* area = _oreCollect.Get();
     if (!area) return;
     const int gems = area->DiamondCount();
+    const int gemsTaken = area->DiamondsTaken();
+    const bool gemTaken = gems < _previousDiamondCount || gemsTaken != _previousDiamondsTaken;
+    _previousDiamondsTaken = gemsTaken;
+    if (gemTaken && DiamondPickup.HasListeners()) DiamondPickup.Raise(this);
     if (gems != _previousDiamondCount) {
-        if (gems < _previousDiamondCount && DiamondPickup.HasListeners()) DiamondPickup.Raise(this);
         _previousDiamondCount = gems;
         if (DiamondCountUpdate.HasListeners()) DiamondCountUpdate.Raise(this, gems);
     }

@@ -35,6 +35,8 @@ public:
     int WorkerCount() const override;
     // Ore pieces waiting in the output area; gems do not count.
     int WaitingCount() const override;
+    // Ore pieces taken from the output area; gems have their own watch.
+    int PickupCount() const override;
     int MiningCount() const;
     int StoneCount() const { return _stoneCount; }
     bool WagonsFull() const;
@@ -101,6 +103,7 @@ private:
     int _minerCount = 0;
     std::vector<engine::Ref<Vantrel::Quarrow::Waypoint>> _currentWaypoints;
     int _previousDiamondCount = 0;
+    int _previousDiamondsTaken = 0;
     float _stonePerRock = 0.0f;
     int _stoneCount = 0;
 };

@@ -81,11 +81,15 @@ bool OreCollect::Pop(std::vector<engine::Ref<Ore>>& stack, Ore*& piece) {
 }
 
 bool OreCollect::TryGetOre(Ore*& piece) {
-    return Pop(_oreStack, piece);
+    if (!Pop(_oreStack, piece)) return false;
+    ++_oreTaken;
+    return true;
 }
 
 bool OreCollect::TryGetDiamond(Ore*& piece) {
-    return Pop(_diamondStack, piece);
+    if (!Pop(_diamondStack, piece)) return false;
+    ++_diamondsTaken;
+    return true;
 }
 
 void OreCollect::Update() {

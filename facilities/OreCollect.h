@@ -42,6 +42,10 @@ public:
     // Takes the top piece off a pile for the caller, who then owns it.
     bool TryGetOre(Ore*& piece);
     bool TryGetDiamond(Ore*& piece);
+    // Pieces taken off each pile so far. A piece laid down and taken within one frame leaves the counts as
+    // they were, so whoever watches for pick-ups once a frame reads these instead.
+    int OreTaken() const { return _oreTaken; }
+    int DiamondsTaken() const { return _diamondsTaken; }
 
     // The pieces lying on each pile, bottom first.
     const std::vector<engine::Ref<Ore>>& Ores() const { return _oreStack; }
@@ -66,6 +70,8 @@ private:
     std::vector<engine::Ref<Ore>> _oreStack;
     std::vector<engine::Ref<Ore>> _diamondStack;
     float _collectTimer = 0.0f;
+    int _oreTaken = 0;
+    int _diamondsTaken = 0;
 };
 
 } // namespace Vantrel::Quarrow

@@ -19,6 +19,11 @@ int SchoolBehaviour::WaitingCount() const {
     return area ? area->Count() : 0;
 }
 
+int SchoolBehaviour::PickupCount() const {
+    const WorkerCollect* area = _collectArea.Get();
+    return area ? area->Taken() : 0;
+}
+
 void SchoolBehaviour::SetLevel(int level) {
     if (level < 1) return;
     Capacity = level + 2;

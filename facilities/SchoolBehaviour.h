@@ -20,6 +20,7 @@ public:
     int WorkerCount() const override;
     // Trained workers assigned to the pick-up area, walking or standing.
     int WaitingCount() const override;
+    int PickupCount() const override;
 
     void SetLevel(int level) override;
     void OnWaypointReached(Waypoint* waypoint, Agent* agent) override;

@@ -49,6 +49,10 @@ int TaskBehaviour::WaitingCount() const {
     return static_cast<int>(_workers.size());
 }
 
+int TaskBehaviour::PickupCount() const {
+    return 0;
+}
+
 int TaskBehaviour::MaxLevel() const {
     return static_cast<int>(UpgradeCosts.size()) + 1;
 }
@@ -60,6 +64,7 @@ void TaskBehaviour::Start() {
         DeactivateTask();
     _previousWaitingCount = WaitingCount();
     _previousWorkerCount = WorkerCount();
+    _previousPickupCount = PickupCount();
     if (engine::TextLabel* money = MoneyText.Get()) money->SetText(std::to_string(ActivateCost));
     SetLevel(Level);
     Agent::WaypointReached.Add(this, &TaskBehaviour::OnWaypointReached);
@@ -92,8 +97,11 @@ void TaskBehaviour::Update() {
     if (!Active) return;
 
     const int waiting = WaitingCount();
+    const int pickups = PickupCount();
+    const bool taken = waiting < _previousWaitingCount || pickups != _previousPickupCount;
+    _previousPickupCount = pickups;
+    if (taken && WorkerPickup.HasListeners()) WorkerPickup.Raise(this);
     if (waiting != _previousWaitingCount) {
-        if (waiting < _previousWaitingCount && WorkerPickup.HasListeners()) WorkerPickup.Raise(this);
         _previousWaitingCount = waiting;
         if (WaitingCountUpdate.HasListeners()) WaitingCountUpdate.Raise(this, waiting);
     }

@@ -48,6 +48,9 @@ public:
     virtual int WorkerCount() const;
     virtual int WaitingCount() const;
     virtual int MaxLevel() const;
+    // How many waiting things have been taken away so far: a pick-up counts even when something else
+    // arrived in the same frame and the waiting count reads as before. Nothing is ever taken in the base.
+    virtual int PickupCount() const;
 
     void Start() override;
     void Update() override;
@@ -101,6 +104,7 @@ protected:
     float _collectTimer = 0.0f;
     int _previousWaitingCount = 0;
     int _previousWorkerCount = 0;
+    int _previousPickupCount = 0;
 
 private:
     void RefreshUpgradeAreaVisibility() const;

@@ -75,6 +75,7 @@ Worker* WorkerCollect::TryGetWorker() {
     Worker* worker = it->Get();
     worker->ClearWaypoints();
     _workers.erase(it);
+    ++_taken;
     return worker;
 }
 

@@ -26,6 +26,8 @@ public:
     int PickableCount() const;
     int SlotCount() const;
     bool Full() const { return Count() >= SlotCount(); }
+    // Workers handed to the player so far; one sent here and taken within a frame leaves Count as it was.
+    int Taken() const { return _taken; }
 
     // Sends the worker to the next free slot; it becomes pickable when it stands there. A full area does not
     // refuse it: the worker waits before the slots.
@@ -50,6 +52,7 @@ private:
     engine::Ref<SlotWaypoint> _slotWaypoint;
     std::vector<engine::Ref<Worker>> _workers;
     float _collectTimer = 0.0f;
+    int _taken = 0;
 };
 
 } // namespace Vantrel::Quarrow

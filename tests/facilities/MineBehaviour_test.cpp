@@ -407,5 +407,39 @@ TEST_F(MineScene, GemCountChangesAreAnnouncedOncePerFrameWithAPickupBeforeTheCou
     EXPECT_EQ(heard, (std::vector<std::string>{"pickup", "count 1"}));
 }
 
+struct TakenCase {
+    OreType kind;
+    const char* heard;
+};
+
+class MinePickupWithinAFrame : public MineScene, public ::testing::WithParamInterface<TakenCase> {};
+
+// A player standing on the output area takes each piece in the physics step after it lands, before the
+// mine's next frame: the pile reads the same at both frames, yet a piece was taken.
+TEST_P(MinePickupWithinAFrame, CountsAsAPickup) {
+    const TakenCase c = GetParam();
+    const Site s = MakeMine();
+    OpenLevel();
+    Restore(s, 2, 0);
+    scene->Frame(kFrame);
+    std::vector<std::string> heard;
+    Listen<TaskBehaviour*> ore(TaskBehaviour::WorkerPickup, [&](TaskBehaviour*) { heard.push_back("ore"); });
+    Listen<MineBehaviour*> gem(MineBehaviour::DiamondPickup, [&](MineBehaviour*) { heard.push_back("gem"); });
+    Ore* piece = MakePiece(c.kind);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(s.area->AddOre(piece));
+        Ore* taken = nullptr;
+        ASSERT_TRUE(s.area->TryGetDiamond(taken) || s.area->TryGetOre(taken));
+        scene->Frame(kFrame);
+        EXPECT_EQ(heard, (std::vector<std::string>{c.heard})) << "round " << round;
+        heard.clear();
+    }
+    EXPECT_EQ(s.area->Count() + s.area->DiamondCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MinePickupWithinAFrame,
+                         ::testing::Values(TakenCase{OreType::Stone, "ore"},
+                                           TakenCase{OreType::Ruby, "gem"}));
+
 } // namespace
 } // namespace oreflow

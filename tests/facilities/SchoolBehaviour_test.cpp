@@ -166,6 +166,23 @@ TEST_P(SchoolExit, ATrainedWorkerBecomesPickableOnlyOnItsSlot) {
 
 INSTANTIATE_TEST_SUITE_P(StartOrders, SchoolExit, ::testing::Bool());
 
+// A trained worker that reaches the pick-up area and is taken by the player before the school's next frame
+// leaves the waiting count as it was; the pick-up must still be told.
+TEST_F(SchoolScene, AWorkerArrivingAndTakenWithinOneFrameCountsAsAPickup) {
+    BuildSchool({{"Active", true}});
+    OpenLevel();
+    PlayerBehaviour* player = MakePlayer();
+    Frames(1, kFrame);
+    int pickups = 0;
+    Listen<TaskBehaviour*> pickup(TaskBehaviour::WorkerPickup, [&](TaskBehaviour*) { ++pickups; });
+    area->PlaceWorker(MakeWorker({6, 0, -2}, WorkerState::IronMiner));
+    player->Object().SetPosition({6, 0, -2});
+    Frames(1, kFrame);
+    ASSERT_EQ(player->Workers().size(), 1u);
+    EXPECT_EQ(School()->WaitingCount(), 0);
+    EXPECT_EQ(pickups, 1);
+}
+
 TEST_F(SchoolScene, AWorkerAlreadyAMinerPassesTheUpgradePointUnchanged) {
     BuildSchool({{"Active", true}});
     OpenLevel();
