@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
 #include "app/Autoplay.h"
+#include "app/FrameTime.h"
+#include "app/PlayAudit.h"
+#include "app/RandomPlayer.h"
 #include "app/SoakReport.h"
 #include "level/StateDump.h"
 
@@ -245,9 +248,14 @@ int Application::Run() {
     }
     engine::SceneList::SetHandler([this](int index) { pendingScene_ = index; });
     if (!LoadScene(start)) return 2;
-    if (options_.autoplay)
-        autoplay_ =
-            std::make_unique<Autoplay>(Autoplay::Options{options_.until, options_.seconds, options_.report});
+    if (options_.autoplay) {
+        const Autoplay::Options o{options_.until, options_.seconds, options_.report};
+        if (options_.randomPlayer)
+            autoplay_ = std::make_unique<RandomPlayer>(o, options_.seed);
+        else
+            autoplay_ = std::make_unique<Autoplay>(o);
+        audit_ = std::make_unique<PlayAudit>();
+    }
     if (!options_.soakReport.empty()) {
         soak_ = std::make_unique<SoakReport>(options_.soakReport);
         if (!soak_->Ok()) {
@@ -256,6 +264,8 @@ int Application::Run() {
         }
     }
 
+    // Its own stream, apart from the game's and the random player's.
+    FrameTime frameTime(options_.dt, options_.dtMax, options_.seed ^ 0x5851f42d4c957f2dULL);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto paceDue = last;
@@ -272,13 +282,14 @@ int Application::Run() {
         const auto now = Clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
-        float dt = options_.dt;
+        float dt = frameTime.Next();
         if (window_ && options_.frames <= 0) dt = std::clamp(elapsed, 0.0001f, 0.1f);
         if (window_ && options_.stats && frame > 0) frameTimes_.Add(elapsed);
         Frame(dt);
         ++frame;
         if (frameCap_) std::this_thread::sleep_until(frameCap_->NextStart(Clock::now()));
         if (soak_) soak_->AfterFrame(*scene_);
+        if (audit_) audit_->AfterFrame();
         if (autoplay_ && autoplay_->AfterFrame()) break;
         if (options_.pace > 0.0) {
             // A frame late to its due time is not made up for by the next ones, so the pace never

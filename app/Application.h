@@ -19,6 +19,7 @@ namespace quarrow {
 // Runs the game: opens the store, loads the scene list, runs frames headless at a fixed frame time or in
 // a window, and commits the store once per frame.
 class Autoplay;
+class PlayAudit;
 class SoakReport;
 
 class Application {
@@ -49,6 +50,7 @@ private:
     // Windowed play without --frames: no faster than the display (see FrameCap).
     std::unique_ptr<engine::FrameCap> frameCap_;
     std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<PlayAudit> audit_;
     std::unique_ptr<SoakReport> soak_;
     std::vector<std::string> scenes_;
     int pendingScene_ = -1;

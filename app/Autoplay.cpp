@@ -35,6 +35,24 @@ namespace quarrow {
 
 using namespace Vantrel::Quarrow;
 
+namespace autoplay {
+
+bool Shown(const engine::Component* c) {
+    return c && c->Owner()->ActiveInHierarchy();
+}
+glm::vec3 At(const engine::Component* c) {
+    const engine::GameObject& o = *c->Owner();
+    if (auto* col = o.GetComponent<engine::Collider>()) return o.TransformPoint(col->Center);
+    return o.Position();
+}
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+} // namespace autoplay
+
+using namespace autoplay;
+
 namespace {
 
 constexpr int kComplete = 19;
@@ -47,8 +65,6 @@ struct World {
     PlayerBehaviour* player = nullptr;
     TutorialController* tutorial = nullptr;
 };
-
-bool Shown(const engine::Component* c);
 
 // What the player reads off the screen every frame, found once: a search of the whole scene each frame
 // would cost more than the frame itself late in the game. Found again when the scene or the level changes.
@@ -131,19 +147,6 @@ engine::Camera* MainCamera() {
     return f.camera.Get();
 }
 
-bool Shown(const engine::Component* c) {
-    return c && c->Owner()->ActiveInHierarchy();
-}
-// Where to stand for a component: the middle of its object's trigger volume, else the object itself.
-glm::vec3 At(const engine::Component* c) {
-    const engine::GameObject& o = *c->Owner();
-    if (auto* col = o.GetComponent<engine::Collider>()) return o.TransformPoint(col->Center);
-    return o.Position();
-}
-float Flat(glm::vec3 a, glm::vec3 b) {
-    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
-
 template <class T> std::vector<T*> Live(const std::vector<engine::Ref<T>>& refs) {
     std::vector<T*> out;
     for (const auto& r : refs)
@@ -218,7 +221,6 @@ void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
     const double now = engine::Time::Now();
     if (now < sidestepUntil_)
         d = engine::SafeNormalize(d + glm::vec3(-d.z, 0.0f, d.x) * 1.5f * sidestepSign_);
-    const float strength = std::clamp(dist / 1.2f, 0.45f, 1.0f);
     const glm::vec2 stick(glm::dot(d, r), glm::dot(d, f));
     anchor_ = {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f};
     if (!held_) {
@@ -227,8 +229,12 @@ void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
         held_ = true;
         return;
     }
-    pointer_ = anchor_ + stick * kStickReach * strength;
+    pointer_ = anchor_ + stick * DragLength(dist);
     engine::Input::SetPointer(false, false, true, pointer_);
+}
+
+float Autoplay::DragLength(float distance) {
+    return kStickReach * std::clamp(distance / 1.2f, 0.45f, 1.0f);
 }
 
 void Autoplay::BeforeFrame() {
@@ -251,6 +257,10 @@ void Autoplay::BeforeFrame() {
     }
     // A screen that waits for a button comes before any walking.
     if (engine::UiButton* close = ButtonFor("DiamondFoundOnClick")) {
+        if (!screenUp_) {
+            screenUp_ = true;
+            nextTap_ = std::max(nextTap_, now + ScreenDelay());
+        }
         if (now >= nextTap_) {
             if (auto* rect = close->Owner()->GetComponent<engine::UiRect>()) Tap(rect->Rect().Center());
             nextTap_ = now + 0.5;
@@ -258,6 +268,7 @@ void Autoplay::BeforeFrame() {
         Release();
         return;
     }
+    screenUp_ = false;
     if (hasGoal_ && (now > goal_.until || (goal_.done && goal_.done()))) hasGoal_ = false;
     if (!hasGoal_ && !Choose()) {
         Release();
@@ -274,7 +285,7 @@ void Autoplay::BeforeFrame() {
                      goal_.what.c_str(), goal_.target.x, goal_.target.z, p.x, p.z, dist,
                      w.game->MoneyAmount());
     if (dist <= goal_.radius) {
-        Release();
+        AtGoal();
         lastProgress_ = now;
         return;
     }

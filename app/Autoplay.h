@@ -10,10 +10,20 @@
 #include <vector>
 
 namespace engine {
+class Component;
 class GameObject;
-}
+} // namespace engine
 
 namespace quarrow {
+
+// Reading the scene, for the policies.
+namespace autoplay {
+bool Shown(const engine::Component* c);
+// Where to stand for a component: the middle of its object's trigger volume, else the object itself.
+glm::vec3 At(const engine::Component* c);
+// Distance on the ground.
+float Flat(glm::vec3 a, glm::vec3 b);
+} // namespace autoplay
 
 // Plays the game through the real input path: it moves the primary pointer like a finger on a floating
 // joystick and taps buttons, reading the game's state only to decide where to go. It follows the
@@ -27,6 +37,7 @@ public:
         std::string report;   // SVG plot of money, tier and stage over game time
     };
     explicit Autoplay(Options options);
+    virtual ~Autoplay() = default;
 
     // Writes the pointer for the coming frame.
     void BeforeFrame();
@@ -35,7 +46,7 @@ public:
     // Prints when each stage and tier was reached; writes the report.
     void Finish();
 
-private:
+protected:
     struct Goal {
         std::string what;
         glm::vec3 target{0.0f};
@@ -44,30 +55,43 @@ private:
         double until = 0.0;         // game time at which the goal is given up
         bool stand = true;          // stay inside once there, until done
     };
+
+    // The policy: sets the next goal; false when there is nothing to do.
+    virtual bool Choose();
+    // Seconds a screen that waits for a button stays up before it is tapped away.
+    virtual double ScreenDelay() { return 0.0; }
+    // The pointer while the character stands at the goal.
+    virtual void AtGoal() { Release(); }
+    // Pixels from the joystick's anchor the pointer drags to, this far from the goal.
+    virtual float DragLength(float distance);
+
+    void SetGoal(std::string what, glm::vec3 target, std::function<bool()> done, double seconds,
+                 float radius = 0.6f);
+    void Release();
+    void Tap(glm::vec2 screen);
+
+    bool hasGoal_ = false;
+    Goal goal_;
+
+private:
     using Sample = ProgressSample;
 
-    bool Choose();
     bool ChooseTutorial();
     bool ChooseStrategy();
     bool ChooseWork();
     bool ChooseEarning();
-    void SetGoal(std::string what, glm::vec3 target, std::function<bool()> done, double seconds,
-                 float radius = 0.6f);
     void Steer(glm::vec3 from, glm::vec3 to);
-    void Release();
-    void Tap(glm::vec2 screen);
     // Notes every level bought since the last frame, for the report.
     void RecordPurchases(double now, int money);
 
     Options options_;
-    bool hasGoal_ = false;
-    Goal goal_;
     bool held_ = false;
     glm::vec2 anchor_{0.0f};
     glm::vec2 pointer_{0.0f};
     bool tapPending_ = false;
     glm::vec2 tapAt_{0.0f};
     double nextTap_ = 0.0;
+    bool screenUp_ = false;
     // Unsticking: when the character makes no headway it steps aside for a moment.
     glm::vec3 lastPos_{0.0f};
     double lastProgress_ = 0.0;

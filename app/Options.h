@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     int frames = 0; // 0: until the window closes (windowed) or the game ends
     float dt = 1.0f / 60.0f;
+    float dtMax = 0.0f;    // above dt: each frame's time is drawn from [dt, dtMax] with the seed
     double pace = 0.0;     // game time at most this many times real time; 0: as fast as possible
     std::string store;     // empty: the user's data folder
     std::string data;      // empty: the data folder the build knows
@@ -20,11 +21,12 @@ struct Options {
     std::uint64_t seed = 1;
     bool mute = false;
     bool autoplay = false;
-    std::string until;    // autoplay: "complete", "tier:N" or "stage:N"
-    double seconds = 0.0; // autoplay: game seconds to play
-    std::string report;   // autoplay: SVG plot
-    std::string dump;     // the game's state as JSON at exit
-    bool stats = false;   // print frame times and peak memory at exit
+    bool randomPlayer = false; // autoplay: the player that does not follow the markers
+    std::string until;         // autoplay: "complete", "tier:N" or "stage:N"
+    double seconds = 0.0;      // autoplay: game seconds to play
+    std::string report;        // autoplay: SVG plot
+    std::string dump;          // the game's state as JSON at exit
+    bool stats = false;        // print frame times and peak memory at exit
     // Objects, listeners and memory as a JSON line every game hour.
     std::string soakReport;
     int width = 540; // the window, in window units

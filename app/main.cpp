@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/CrowdDemo.h"
 #include "app/DemoComponents.h"
+#include "app/FrameTime.h"
 #include "app/LevelMap.h"
 #include "core/GameTypes.h"
 #include "engine/EngineTypes.h"
@@ -43,7 +44,14 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("quarrow ") + QUARROW_VERSION);
     app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
     app.add_option("--frames", o.frames, "Run this many frames, then exit (headless default: 600)");
-    app.add_option("--dt", o.dt, "Frame time of a headless run, in seconds")->check(CLI::PositiveNumber);
+    std::string dt;
+    app.add_option("--dt", dt,
+                   "Frame time of a headless run, in seconds; MIN:MAX draws each frame's time from the "
+                   "range with the seed")
+        ->check([](const std::string& v) -> std::string {
+            float lo = 0.0f, hi = 0.0f;
+            return quarrow::ParseFrameTime(v, lo, hi) ? "" : "expected S or MIN:MAX, positive, MIN <= MAX";
+        });
     app.add_option("--pace", o.pace, "Run at most this many times real time (0: as fast as possible)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--store", o.store, "Settings store file (default: the user's data folder)");
@@ -55,7 +63,12 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.scene,
                    "Start in this scene of the scene list (boot, game, runner, demo, navigation, crowd)");
     app.add_flag("--mute", o.mute, "No sound");
-    app.add_flag("--autoplay", o.autoplay, "Play by itself through the pointer, following the tutorial");
+    std::string policy;
+    auto* autoplay = app.add_option("--autoplay", policy,
+                                    "Play by itself through the pointer, following the tutorial's markers; "
+                                    "'random': like a careless player who never reads them")
+                         ->expected(0, 1)
+                         ->check(CLI::IsMember({"random", "markers"}));
     app.add_option("--until", o.until, "Autoplay until: complete, tier:N or stage:N")
         ->check([](const std::string& v) -> std::string {
             const auto numbered = [&](const std::string& prefix) {
@@ -89,6 +102,9 @@ int main(int argc, char** argv) {
     map->add_option("out", mapOut, "The picture to write (.svg)")->required();
     map->fallthrough();
     CLI11_PARSE(app, argc, argv);
+    if (!dt.empty()) quarrow::ParseFrameTime(dt, o.dt, o.dtMax);
+    o.autoplay = autoplay->count() > 0;
+    o.randomPlayer = policy == "random";
 
     const std::string dataDir = o.data.empty() ? QUARROW_DATA_DIR : o.data;
     if (check->parsed()) return Check(dataDir);

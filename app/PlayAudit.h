@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Object.h"
+
+#include <string>
+#include <vector>
+
+namespace Kestrum {
+class LevelBehaviour;
+}
+
+namespace quarrow {
+
+// Watches a played run frame by frame for what must never happen, whoever plays: money below zero, and a
+// purchase or an upgrade of something that was not for sale the frame before (a facility, refinery or
+// level that was not on offer, a level past the last). Each fault is printed as an "audit:" line.
+class PlayAudit {
+public:
+    void AfterFrame();
+    int Faults() const { return faults_; }
+
+private:
+    struct Offer {
+        bool forSale = false; // on offer in that frame
+        int level = 0;
+    };
+    struct Seen {
+        int tier = 0;
+        std::vector<bool> tasksActive;
+        std::vector<Offer> taskPurchases; // level: 1 once bought
+        std::vector<Offer> taskLevels;
+        std::vector<Offer> refineries;
+        std::vector<Offer> spawnLevels;
+        std::vector<Offer> spawnSpeeds;
+        Offer carry;
+        Offer speed;
+    };
+    static Seen Look(const Kestrum::LevelBehaviour& level, int tier);
+    void Judge(const Seen& now);
+    void Fault(const std::string& what);
+    void Compare(const char* what, const std::vector<Offer>& before, const std::vector<Offer>& now);
+    void Compare(const std::string& what, const Offer& before, const Offer& now);
+
+    engine::Ref<Kestrum::LevelBehaviour> level_;
+    bool have_ = false;
+    Seen last_;
+    int faults_ = 0;
+};
+
+} // namespace quarrow
