@@ -71,7 +71,8 @@ void UIController::ToggleTutorialPanel(bool active) {
 }
 
 void UIController::ActivateEndgamePanel(bool success) {
-    StartRoutine(EndGameRoutine(success));
+    StopRoutine(_endGameRoutine);
+    _endGameRoutine = StartRoutine(EndGameRoutine(success));
 }
 
 engine::Routine UIController::EndGameRoutine(bool success) {
@@ -88,6 +89,9 @@ void UIController::LoadButton() {
 }
 
 void UIController::ResetUI() {
+    // A screen still counting down would show its result over the next run's.
+    StopRoutine(_endGameRoutine);
+    _endGameRoutine = 0;
     Show(_endgamePanel, false);
     Show(_successPanel, false);
     Show(_failPanel, false);

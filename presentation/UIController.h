@@ -52,6 +52,7 @@ private:
     glm::vec3 _lunchBoxPos{0.0f};
 
     engine::Tween _blackScreenFade;
+    engine::Routine::Id _endGameRoutine = 0;
     bool _subscribed = false;
 };
 

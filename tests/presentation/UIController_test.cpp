@@ -120,6 +120,25 @@ TEST_F(UIControllerTest, TheReloadButtonResetsTheEndScreenAndCreatesTheLevelAnew
     EXPECT_EQ(engine::Log::CountErrors(), 0);
 }
 
+TEST_F(UIControllerTest, AReloadWithinTheFirstSecondStopsTheEndScreenSoTheNextOneShowsOnlyItsOwnResult) {
+    Kestrum::GameManager* game = AddGameManager({MakeLevelTemplate("Level0")});
+    game->LoadLevel();
+    Frames(1);
+    hud.ui->ActivateEndgamePanel(true);
+    Frames(2, 0.25f);
+    hud.ui->LoadButton();
+    Frames(8, 0.25f);
+    EXPECT_FALSE(hud.success->ActiveSelf()) << "the stopped screen shows no result";
+
+    hud.ui->ActivateEndgamePanel(false);
+    Frames(1, 0.25f);
+    EXPECT_TRUE(hud.endgame->ActiveSelf());
+    EXPECT_FALSE(hud.success->ActiveSelf()) << "the previous run's result";
+    Frames(4, 0.25f);
+    EXPECT_TRUE(hud.fail->ActiveSelf());
+    EXPECT_FALSE(hud.success->ActiveSelf());
+}
+
 TEST_F(UIControllerTest, TheFirstPressHidesTheHintAndLaterPressesKeepItHidden) {
     hud.ui->ToggleTutorialPanel(true);
     ASSERT_TRUE(hud.tutorial->ActiveSelf());
