@@ -76,8 +76,8 @@ void RefineryBehaviour::Start() {
 }
 
 void RefineryBehaviour::OnDestroy() {
-    // Animations of the pieces and of the building end with their objects, which go with this one; nothing
-    // outside the refinery is stopped.
+    // Every running animation, not only the refinery's own (whose objects go with it anyway).
+    if (engine::Scene* scene = Object().OwnerScene()) scene->Tweens().KillAll();
     if (TaskActivate* pad = ActivateArea.Get()) pad->Activate.Remove(this, &RefineryBehaviour::ActivateTask);
 }
 

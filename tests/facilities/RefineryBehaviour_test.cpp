@@ -183,6 +183,23 @@ TEST_F(RefineryScene, PiecesInFlightCountTowardsTheOutputAreasPlaces) {
     EXPECT_TRUE(refinery->Full());
 }
 
+TEST_F(RefineryScene, DestroyingTheRefineryStopsEveryRunningAnimation) {
+    RefineryBehaviour* refinery = MakeRefinery(3);
+    OpenLevel();
+    Frames(1);
+    engine::GameObject* elsewhere = scene->CreateObject("Elsewhere");
+    bool completed = false;
+    scene->Tweens().Move(*elsewhere, {10.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { completed = true; });
+    Frames(30);
+    scene->Destroy(&refinery->Object());
+    Frames(1);
+    const glm::vec3 stopped = elsewhere->Position();
+    Frames(60);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(elsewhere->Position(), stopped);
+    EXPECT_LT(stopped.x, 10.0f);
+}
+
 TEST_F(RefineryScene, ARefineryBoughtWhileHiddenStaysBoughtWhenItWakes) {
     RefineryBehaviour* refinery = MakeRefinery(3);
     refinery->ActivateImmediate();
