@@ -172,14 +172,15 @@ void GameManager::LoadLevel() {
         engine::Log::Error("Level template " + std::to_string((level % n + n) % n) + " is missing");
         return;
     }
-    // No purchase raises the tier past the level's last facility.
+    // No purchase raises the tier past the level's last facility. The key carries no level number, so a
+    // higher tier may be another level's real progress: it is read lowered but stays in the store.
     int topTier = -1;
     for (const auto& task : original->Tasks())
         if (const Vantrel::Quarrow::TaskBehaviour* t = task.Get()) topTier = std::max(topTier, t->Tier + 1);
     if (topTier >= 0 && _playerTier > topTier) {
         Ignored("Tier", "is " + std::to_string(_playerTier) + ", past the level's last facility",
                 std::to_string(topTier));
-        SetPlayerTier(topTier);
+        _playerTier = topTier;
     }
     _level.Reset(scene->Instantiate(*original));
     LevelBehaviour* copy = _level.Get();

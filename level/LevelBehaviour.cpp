@@ -142,16 +142,32 @@ void LevelBehaviour::LateUpdate() {
 
 // Restore.
 
+int LevelBehaviour::Fit(const std::string& what, int value, int lo, int hi, Held key, int index) {
+    const int fitted = InRange(what, value, lo, hi);
+    if (fitted < value) _heldBack.insert({key, index});
+    return fitted;
+}
+
+bool LevelBehaviour::HeldBack(Held key, int index) const {
+    return _heldBack.count({key, index}) > 0;
+}
+
 void LevelBehaviour::RestoreLevel() {
     GameManager* game = Game();
     if (!game) return;
+    // Only the restore's own write-backs are held back; play from here on writes as usual.
+    struct Release {
+        std::set<std::pair<Held, int>>& held;
+        ~Release() { held.clear(); }
+    } release{_heldBack};
 
     if (PlayerBehaviour* player = _player.Get())
-        player->RestoreState(game->LoadPlayerPosition(), game->LoadPlayerRotation(),
-                             game->LoadPlayerCrowdData(), game->LoadPlayerOreData(),
-                             InRange("carry level", game->LoadPlayerCarryLevel(), 1, player->MaxCarryLevel()),
-                             InRange("speed level", game->LoadPlayerSpeedLevel(), 1, player->MaxSpeedLevel()),
-                             game->LoadPlayerDiamondData());
+        player->RestoreState(
+            game->LoadPlayerPosition(), game->LoadPlayerRotation(), game->LoadPlayerCrowdData(),
+            game->LoadPlayerOreData(),
+            Fit("carry level", game->LoadPlayerCarryLevel(), 1, player->MaxCarryLevel(), Held::CarryLevel, 0),
+            Fit("speed level", game->LoadPlayerSpeedLevel(), 1, player->MaxSpeedLevel(), Held::SpeedLevel, 0),
+            game->LoadPlayerDiamondData());
 
     if (TutorialController* tutorial = _tutorial.Get()) {
         tutorial->SetStage(
@@ -171,8 +187,8 @@ void LevelBehaviour::RestoreLevel() {
         Show(*task, task->Tier <= tier);
         // Nothing records a purchase: a facility below the tier must have been bought.
         if (task->Tier < tier) {
-            task->RestoreToState(InRange("level of facility " + std::to_string(id), game->LoadTaskLevel(id),
-                                         1, task->MaxLevel()),
+            task->RestoreToState(Fit("level of facility " + std::to_string(id), game->LoadTaskLevel(id), 1,
+                                     task->MaxLevel(), Held::TaskLevel, id),
                                  game->LoadTaskCount(id), game->LoadTaskWaitingCount(id));
             if (auto* mine = dynamic_cast<MineBehaviour*>(task)) {
                 mine->RestoreStoneCount(game->LoadStoneCount(id));
@@ -188,10 +204,11 @@ void LevelBehaviour::RestoreLevel() {
         const int index = static_cast<int>(i);
         Show(*spawner, spawner->UnlockTier() <= tier);
         const std::string name = "spawner " + std::to_string(index);
-        spawner->RestoreState(
-            InRange("level of " + name, game->LoadSpawnLevel(index), 1, spawner->MaxLevel()),
-            InRange("speed level of " + name, game->LoadSpawnSpeed(index), 1, spawner->MaxSpeedLevel()),
-            game->LoadSpawnWorkerCount(index));
+        spawner->RestoreState(Fit("level of " + name, game->LoadSpawnLevel(index), 1, spawner->MaxLevel(),
+                                  Held::SpawnLevel, index),
+                              Fit("speed level of " + name, game->LoadSpawnSpeed(index), 1,
+                                  spawner->MaxSpeedLevel(), Held::SpawnSpeed, index),
+                              game->LoadSpawnWorkerCount(index));
     }
 
     for (std::size_t i = 0; i < _refineries.size(); ++i) {
@@ -261,10 +278,12 @@ void LevelBehaviour::PassReachedGoals() {
 // Handlers, in the order they are subscribed.
 
 void LevelBehaviour::OnPlayerCarryLevelUpdate(int level) {
+    if (HeldBack(Held::CarryLevel, 0)) return;
     if (GameManager* game = Game()) game->SavePlayerCarryLevel(level);
 }
 
 void LevelBehaviour::OnPlayerSpeedLevelUpdate(int level) {
+    if (HeldBack(Held::SpeedLevel, 0)) return;
     if (GameManager* game = Game()) game->SavePlayerSpeedLevel(level);
 }
 
@@ -318,7 +337,8 @@ void LevelBehaviour::OnWorkerCountUpdate(TaskBehaviour* task, int count) {
 }
 
 void LevelBehaviour::OnTaskLevelUpdate(TaskBehaviour* task, int level) {
-    if (GameManager* game = Game()) game->SaveTaskLevel(TaskId(task), level);
+    if (GameManager* game = Game(); game && !HeldBack(Held::TaskLevel, TaskId(task)))
+        game->SaveTaskLevel(TaskId(task), level);
     if (IsMine(task) && TutorialAt(static_cast<int>(Stage::UpgradeMine))) NextTutorialStage();
 }
 
@@ -353,10 +373,12 @@ void LevelBehaviour::OnSpawnCountUpdate(SpawnBehaviour* spawner, int count) {
 }
 
 void LevelBehaviour::OnSpawnLevelUpdate(SpawnBehaviour* spawner, int level) {
+    if (HeldBack(Held::SpawnLevel, SpawnIndex(spawner))) return;
     if (GameManager* game = Game()) game->SaveSpawnLevel(level, SpawnIndex(spawner));
 }
 
 void LevelBehaviour::OnSpawnSpeedUpdate(SpawnBehaviour* spawner, int speedLevel) {
+    if (HeldBack(Held::SpawnSpeed, SpawnIndex(spawner))) return;
     if (GameManager* game = Game()) game->SaveSpawnSpeed(speedLevel, SpawnIndex(spawner));
 }
 

@@ -7,6 +7,9 @@
 #include "engine/Object.h"
 #include "engine/Reflection.h"
 
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Quarrow {
@@ -91,6 +94,14 @@ private:
     void NextTutorialStage();
     // Moves the tutorial past refinery stages whose goal the site already meets.
     void PassReachedGoals();
+
+    // Saved values that this level reads lowered to what its parts offer: the keys carry no level number, so
+    // the value may be another level's (or a later data version's) real progress. The restore's own
+    // write-back of the lowered value is held back; a change in play is written as usual.
+    enum class Held { CarryLevel, SpeedLevel, TaskLevel, SpawnLevel, SpawnSpeed };
+    int Fit(const std::string& what, int value, int lo, int hi, Held key, int index);
+    bool HeldBack(Held key, int index) const;
+    std::set<std::pair<Held, int>> _heldBack;
 
     engine::Ref<engine::GameObject> _startPoint;
     std::vector<engine::Ref<Vantrel::Quarrow::TaskBehaviour>> _tasks;

@@ -121,6 +121,37 @@ INSTANTIATE_TEST_SUITE_P(StartOrders, RestoreOrderTest, ::testing::Values(false,
                              return std::string(info.param ? "FacilitiesFirst" : "LevelFirst");
                          });
 
+// The keys carry no level number: a value above what this level offers may be another level's progress.
+TEST_F(LevelRestoreTest, SavedValuesAboveWhatTheLevelOffersAreReadLoweredAndLeftInTheStore) {
+    const std::vector<std::pair<std::string, int>> saved{
+        {"Tier", 9},        {"TaskLevel0", 5},  {"TaskLevel1", 4},       {"TaskLevel2", 2},
+        {"SpawnLevel0", 6}, {"SpawnSpeed0", 5}, {"PlayerCarryLevel", 7}, {"PlayerSpeedLevel", 4},
+        {"SpawnLevel1", 2}};
+    for (const auto& [key, value] : saved)
+        Store().SetInt(key, value);
+    Load({.tasks = {{Kind::School, 0}, {Kind::Mine, 1}, {Kind::School, 2}}, .spawners = {0, 0}});
+    Frames(2);
+
+    const nlohmann::json state = Kestrum::DumpState();
+    EXPECT_EQ(state["tier"], 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(state["tasks"][static_cast<std::size_t>(i)]["level"], 3) << i;
+    EXPECT_EQ(state["tasks"][2]["level"], 2);
+    EXPECT_EQ(state["spawners"][0]["level"], 3);
+    EXPECT_EQ(state["spawners"][0]["speedLevel"], 3);
+    EXPECT_EQ(state["player"]["carryLevel"], 3);
+    EXPECT_EQ(state["player"]["speedLevel"], 3);
+    EXPECT_GT(engine::Log::Count("past the level's last facility"), 0u);
+    for (const auto& [key, value] : saved)
+        EXPECT_EQ(Store().GetInt(key, -1), value) << key;
+
+    // What play changes afterwards is written as usual.
+    Task(2)->UpgradeTaskLevel();
+    Task(0)->SetLevel(2);
+    EXPECT_EQ(Store().GetInt("TaskLevel2", -1), 3);
+    EXPECT_EQ(Store().GetInt("TaskLevel0", -1), 2);
+}
+
 TEST_F(LevelRestoreTest, BothFacilitiesOfABoughtTierComeBackBought) {
     Store().SetInt("Tier", 1); // one of the two tier-0 facilities was bought before the stop
     Load({.tasks = {{Kind::School, 0}, {Kind::Facility, 0}, {Kind::Mine, 1}}, .spawners = {0}});
