@@ -81,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.SetString("PlayerCrowd", "WXYZ");
         store.Commit();
         persistent = store.Persistent();
+        // A store that opened for writing takes writes: one that reads but refuses them loses every save.
+        Check(!persistent || !store.SavingFails(), "a commit failed on a store that opened cleanly");
     }
     {
         auto reopened = engine::SettingsStore::Open(path);

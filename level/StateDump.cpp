@@ -12,6 +12,7 @@
 #include "facilities/WorkerCollect.h"
 #include "level/LevelBehaviour.h"
 #include "player/PlayerBehaviour.h"
+#include "presentation/SaveWarning.h"
 #include "presentation/TutorialController.h"
 
 namespace Kestrum {
@@ -106,7 +107,12 @@ json DumpState() {
         if (const engine::GameObject* root = game->LevelTransform())
             level = root->GetComponent<LevelBehaviour>();
     if (!level) level = scene->FindObjectOfType<LevelBehaviour>(true);
-    return DumpState(game, level);
+    json state = DumpState(game, level);
+    // What the player is told about saving: the line on the screen, or nothing.
+    const SaveWarning* warning = scene->FindObjectOfType<SaveWarning>();
+    const std::string shown = warning ? warning->Shown() : std::string();
+    state["saveWarning"] = shown.empty() ? json(nullptr) : json(shown);
+    return state;
 }
 
 } // namespace Kestrum

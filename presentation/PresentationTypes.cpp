@@ -4,6 +4,7 @@
 #include "presentation/CameraController.h"
 #include "presentation/ConfettiBehaviour.h"
 #include "presentation/JoystickView.h"
+#include "presentation/SaveWarning.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
 #include "presentation/TutorialStage.h"
@@ -38,6 +39,7 @@ void RegisterPresentationTypes() {
     engine::TypeRegistry::Register<TutorialController>("TutorialController");
     engine::TypeRegistry::Register<ConfettiBehaviour>("ConfettiBehaviour");
     engine::TypeRegistry::Register<JoystickView>("JoystickView");
+    engine::TypeRegistry::Register<SaveWarning>("SaveWarning");
 }
 
 } // namespace Vantrel::Quarrow

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -30,18 +31,32 @@ void WriteHolder(int fd) {
 } // namespace
 
 FileLock::FileLock(std::string path) : path_(std::move(path)) {
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        reason_ = std::strerror(errno);
-        return;
+    // A holder removes the file as it lets go, so the file locked may no longer be the one at the path
+    // by the time the lock is granted: then it is tried again on the file that is there now.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            reason_ = std::strerror(errno);
+            return;
+        }
+        int rc;
+        do {
+            rc = flock(fd_, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) break;
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(fd_, &locked) == 0 && stat(path_.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino) {
+            state_ = State::Held;
+            WriteHolder(fd_);
+            return;
+        }
+        close(fd_);
+        fd_ = -1;
     }
-    int rc;
-    do {
-        rc = flock(fd_, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) {
-        state_ = State::Held;
-        WriteHolder(fd_);
+    if (fd_ < 0) {
+        reason_ = "the lock file keeps being replaced";
         return;
     }
     const int err = errno;
@@ -57,8 +72,11 @@ FileLock::FileLock(std::string path) : path_(std::move(path)) {
 }
 
 FileLock::~FileLock() {
-    // The file stays: removing it would race with a process that has just opened it to lock it.
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    // Removed while still held, so that whoever opened it meanwhile sees it is gone (above). A killed
+    // process leaves it behind, unlocked, for the next one to take.
+    unlink(path_.c_str());
+    close(fd_);
 }
 
 } // namespace engine

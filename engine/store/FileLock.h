@@ -4,8 +4,9 @@
 
 namespace engine {
 
-// An exclusive advisory lock on a side file, held for the lifetime of this object. The operating system
-// drops it when the process dies, so a lock file left behind by a killed process blocks nobody. The lock
+// An exclusive advisory lock on a side file, held for the lifetime of this object, which removes the file
+// as it lets go. The operating system drops the lock when the process dies, so a lock file left behind by
+// a killed process blocks nobody. The lock
 // belongs to the open file, not to the process: a second lock on the same file within one process is
 // refused as well.
 class FileLock {

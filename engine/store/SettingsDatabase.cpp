@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -106,6 +107,82 @@ std::optional<SettingValue> Decode(sqlite3_stmt* row) {
     return std::nullopt;
 }
 
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u >= 0x7f || c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[u >> 4];
+            uri += hex[u & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Lower case, one space for every run of white space, none beside brackets and commas: the shape of
+// a statement, whoever typed it.
+std::string Normalized(std::string_view sql) {
+    std::string out;
+    bool space = false;
+    for (const char c : sql) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = true;
+            continue;
+        }
+        const bool tight = c == '(' || c == ')' || c == ',';
+        if (space && !tight && !out.empty() && out.back() != '(' && out.back() != ',') out += ' ';
+        space = false;
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+// A table of another shape than ours opens and reads, but a column of its own (NOT NULL, a check, a
+// trigger) can make every write fail, so anything beyond our table and its key index is not our store.
+// foreign says why not; empty is set for a file without any table yet.
+int CheckShape(sqlite3* db, std::string& foreign, bool& empty) {
+    Statement objects;
+    int rc = Prepare(db, "SELECT type, name, sql FROM sqlite_master", objects);
+    if (rc != SQLITE_OK) return rc;
+    bool settings = false;
+    std::string others;
+    while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        const std::string_view type = ColumnText(objects.get(), 0);
+        const std::string_view name = ColumnText(objects.get(), 1);
+        const std::string_view sql = ColumnText(objects.get(), 2);
+        if (type == "table" && name == "settings") {
+            settings = true;
+            if (Normalized(sql) != Normalized(kCreate))
+                foreign = "a settings table of another shape: " + std::string(sql);
+        } else if (!(type == "index" && name == "sqlite_autoindex_settings_1" && sql.empty())) {
+            others += (others.empty() ? "" : ", ") + std::string(type) + " " + std::string(name);
+        }
+    }
+    if (rc != SQLITE_DONE) return rc;
+    empty = !settings && others.empty();
+    if (!settings && !others.empty())
+        foreign = "a database without a settings table (" + others + ")";
+    else if (foreign.empty() && !others.empty())
+        foreign = "a database with more than the settings table (" + others + ")";
+    return SQLITE_OK;
+}
+
+// Each commit is in the log file once COMMIT returns, so a killed process loses nothing committed; only a
+// power cut can take back the last commits, and it never damages the file (synchronous=NORMAL syncs at
+// every checkpoint). The exclusive lock keeps the log's index in this process's memory instead of a
+// shared file: no file locks to take and drop around every transaction (set before the first read). The
+// store's own file lock keeps other processes away already.
+int SetJournal(sqlite3* db, const std::string& path) {
+    std::string mode;
+    if (const int rc = Run(db, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return rc;
+    if (mode != "wal") Log::Error("settings store " + path + ": journal mode is " + mode + ", not WAL");
+    return Run(db, "PRAGMA synchronous=NORMAL");
+}
+
 } // namespace
 
 void SettingsDatabase::CloseConnection::operator()(sqlite3* db) const {
@@ -115,7 +192,7 @@ void SettingsDatabase::FinalizeStatement::operator()(sqlite3_stmt* statement) co
     sqlite3_finalize(statement);
 }
 
-SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path) {
+SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path, Access access) {
     OpenResult result;
     auto fail = [&](Status status, std::string error) {
         result.status = status;
@@ -124,15 +201,29 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path) {
         result.skipped.clear();
         return std::move(result);
     };
+    const bool write = access == Access::ReadWrite;
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (write)
+        rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    else if (std::error_code ec; std::filesystem::file_size(path + "-wal", ec) > 0 && !ec)
+        rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    else
+        // Reading a file in log mode otherwise needs a log file and an index beside it, which a folder
+        // that cannot be written cannot have; without a log, the file itself holds everything.
+        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) return fail(Status::Unavailable, Message(raw, rc));
     sqlite3_extended_result_codes(raw, 1);
     // SQLite quietly falls back to reading when the file cannot be written.
-    if (sqlite3_db_readonly(raw, "main") == 1) return fail(Status::Unavailable, "the file is read-only");
+    if (write && sqlite3_db_readonly(raw, "main") == 1)
+        return fail(Status::Unavailable, "the file is read-only");
     sqlite3_busy_timeout(raw, 250);
+    // Before the first read, which sets up the log's index: in this mode in memory, not in a shared file.
+    if (write && (rc = Run(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+        return fail(Classify(rc), Message(raw, rc));
 
     // Only reads until the file is known to be a store: a file that is not must be set aside unchanged.
     // The full check, since the quick one passes a key index that misses rows, and every later write
@@ -143,43 +234,23 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path) {
     if (check != "ok") return fail(Status::NotAStore, "damaged: " + check);
     // A header naming a newer file format opens for reading only (seen once the header is read), and
     // every later write would fail on it.
-    if (sqlite3_db_readonly(raw, "main") == 1)
+    if (write && sqlite3_db_readonly(raw, "main") == 1)
         return fail(Status::NotAStore, "a file format this version can only read");
 
-    Statement schema;
-    if ((rc = Prepare(
-             raw,
-             "SELECT count(*), coalesce(sum(name = 'settings'), 0) FROM sqlite_master WHERE type = 'table'",
-             schema)) != SQLITE_OK ||
-        (rc = sqlite3_step(schema.get())) != SQLITE_ROW)
-        return fail(Classify(rc), Message(raw, rc));
-    const int tables = sqlite3_column_int(schema.get(), 0);
-    const bool hasSettings = sqlite3_column_int(schema.get(), 1) > 0;
-    schema.reset();
-    if (!hasSettings && tables > 0) return fail(Status::NotAStore, "a database without a settings table");
+    std::string foreign;
+    bool empty = false;
+    if ((rc = CheckShape(raw, foreign, empty)) != SQLITE_OK) return fail(Classify(rc), Message(raw, rc));
+    if (!foreign.empty()) return fail(Status::NotAStore, foreign);
+    if (empty && !write) {
+        result.status = Status::Ready;
+        return result;
+    }
 
+    if (write && (rc = SetJournal(raw, path)) != SQLITE_OK) return fail(Classify(rc), Message(raw, rc));
     std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(std::move(db)));
     Statement select;
-    auto prepareAccess = [&] {
-        int prc = Prepare(raw, kSelect, select);
-        if (prc == SQLITE_OK) prc = Prepare(raw, kUpsert, database->upsert_);
-        return prc;
-    };
-    // A settings table of another shape fails to prepare against.
-    if (hasSettings && (rc = prepareAccess()) != SQLITE_OK)
-        return fail(Status::NotAStore, std::string("an unknown settings table: ") + Message(raw, rc));
-
-    // WAL with synchronous=NORMAL: a commit is in the log file once the call returns, so it survives the
-    // process being killed; only a power cut can take back the last commits, and never corrupts the file.
-    std::string mode;
-    if ((rc = Run(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
-        return fail(Classify(rc), Message(raw, rc));
-    if (mode != "wal") Log::Error("settings store " + path + ": journal mode is " + mode + ", not WAL");
-    if ((rc = Run(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
-        return fail(Classify(rc), Message(raw, rc));
-    if (!hasSettings && ((rc = Run(raw, kCreate)) != SQLITE_OK || (rc = prepareAccess()) != SQLITE_OK))
-        return fail(Classify(rc), Message(raw, rc));
-
+    if (empty && (rc = Run(raw, kCreate)) != SQLITE_OK) return fail(Classify(rc), Message(raw, rc));
+    if ((rc = Prepare(raw, kSelect, select)) != SQLITE_OK) return fail(Classify(rc), Message(raw, rc));
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::string key(ColumnText(select.get(), 0));
         if (auto value = Decode(select.get()))
@@ -190,12 +261,13 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path) {
     if (rc != SQLITE_DONE) return fail(Classify(rc), Message(raw, rc));
     select.reset();
 
-    if ((rc = Prepare(raw, "BEGIN IMMEDIATE", database->begin_)) != SQLITE_OK ||
+    result.status = Status::Ready;
+    if (!write) return result;
+    if ((rc = Prepare(raw, kUpsert, database->upsert_)) != SQLITE_OK ||
+        (rc = Prepare(raw, "BEGIN IMMEDIATE", database->begin_)) != SQLITE_OK ||
         (rc = Prepare(raw, "COMMIT", database->commit_)) != SQLITE_OK ||
         (rc = Prepare(raw, "ROLLBACK", database->rollback_)) != SQLITE_OK)
         return fail(Classify(rc), Message(raw, rc));
-
-    result.status = Status::Ready;
     result.database = std::move(database);
     return result;
 }

@@ -22,6 +22,11 @@ struct SettingWrite {
     const SettingValue& value;
 };
 
+struct SettingsDatabaseRows {
+    std::vector<StoredSetting> settings; // every row whose value fits its type
+    std::vector<std::string> skipped;    // keys of rows that do not
+};
+
 // The SQLite file behind a settings store: one table settings(key, type, value). Knows nothing of locking
 // between processes or of what to do with a bad file; it only tells which case it met.
 class SettingsDatabase {
@@ -31,14 +36,14 @@ public:
         NotAStore,  // the file exists but is not a readable store
         Unavailable // the file or its folder cannot be opened for writing
     };
-    struct OpenResult {
+    struct OpenResult : SettingsDatabaseRows {
         Status status = Status::Unavailable;
         std::unique_ptr<SettingsDatabase> database;
-        std::vector<StoredSetting> settings; // every row whose value fits its type
-        std::vector<std::string> skipped;    // keys of rows that do not
         std::string error;
     };
-    static OpenResult Open(const std::string& path);
+    enum class Access { ReadWrite, ReadOnly };
+    // ReadOnly only reads the rows (database stays empty) and never creates the file or its table.
+    static OpenResult Open(const std::string& path, Access access = Access::ReadWrite);
 
     ~SettingsDatabase();
     SettingsDatabase(const SettingsDatabase&) = delete;

@@ -26,10 +26,21 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
 SettingsStore::OpenResult SettingsStore::Open(const std::string& path) {
     const std::string name = "settings store " + (path.empty() ? std::string("(no path)") : path);
     OpenResult result;
+    // What the file holds is still read where it can be, so that the game goes on from it; only nothing
+    // new is kept. The file is left as it is.
     auto inMemory = [&](const std::string& why) {
-        result.error = name + ": " + why + "; settings will not be saved";
+        SettingsDatabase::OpenResult kept;
+        if (!path.empty()) kept = SettingsDatabase::Open(path, SettingsDatabase::Access::ReadOnly);
+        const bool read = kept.status == SettingsDatabase::Status::Ready && !kept.settings.empty();
+        const std::string unread = kept.status == SettingsDatabase::Status::Ready
+                                       ? std::string()
+                                       : " (nor read: " + kept.error + ")";
+        result.error = name + ": " + why + unread + (read ? "; playing on from what it holds, but" : ";") +
+                       " progress will not be saved";
         Log::Error(result.error);
         result.store.reset(new SettingsStore(path, nullptr, nullptr));
+        result.store->savingFails_ = !path.empty();
+        if (read) result.store->Load(name, kept);
         return std::move(result);
     };
     if (path.empty()) return inMemory("no file given");
@@ -47,9 +58,14 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& path) {
     auto opened = SettingsDatabase::Open(path);
     if (opened.status == SettingsDatabase::Status::NotAStore) {
         const SetAsideResult aside = SetAsideCorrupt(path);
-        if (aside.newPath.empty())
-            return inMemory("not a readable store (" + opened.error +
-                            ") and cannot be moved aside: " + aside.error);
+        if (aside.newPath.empty()) {
+            result.error = name + ": not a readable store (" + opened.error +
+                           ") and cannot be moved aside: " + aside.error + "; progress will not be saved";
+            Log::Error(result.error);
+            result.store.reset(new SettingsStore(path, nullptr, nullptr));
+            result.store->savingFails_ = true;
+            return result;
+        }
         result.error = name + " was not a readable store (" + opened.error + "); moved it to " +
                        aside.newPath + " and started a fresh one";
         Log::Error(result.error);
@@ -61,15 +77,21 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& path) {
             return degraded;
         }
     }
-    if (opened.status == SettingsDatabase::Status::Unavailable)
-        return inMemory("cannot open: " + opened.error);
+    if (opened.status == SettingsDatabase::Status::Unavailable) {
+        lock.reset();
+        return inMemory("cannot open for writing: " + opened.error);
+    }
 
     result.store.reset(new SettingsStore(path, std::move(lock), std::move(opened.database)));
+    result.store->Load(name, opened);
+    return result;
+}
+
+void SettingsStore::Load(const std::string& name, SettingsDatabaseRows& opened) {
     for (auto& setting : opened.settings)
-        result.store->values_.emplace(std::move(setting.key), std::move(setting.value));
+        values_.emplace(std::move(setting.key), std::move(setting.value));
     for (const auto& key : opened.skipped)
         Log::Info(name + ": the value of '" + key + "' does not fit its type; reading the default");
-    return result;
 }
 
 template <class T> const T* SettingsStore::Find(std::string_view key) const {
@@ -133,13 +155,17 @@ void SettingsStore::Commit() {
     const std::string error = database_->Write(writes);
     if (error.empty()) {
         pending_.clear();
-        if (writeFailing_) Log::Info("settings store " + path_ + ": saving works again");
-        writeFailing_ = false;
+        if (savingFails_) Log::Info("settings store " + path_ + ": saving works again");
+        savingFails_ = false;
+        lastError_.clear();
         return;
     }
-    // Once per failing stretch: commits come every frame.
-    if (!writeFailing_) Log::Error("settings store " + path_ + ": cannot save: " + error);
-    writeFailing_ = true;
+    // Commits come every frame: a failure is logged when it begins or its reason changes.
+    if (error != lastError_)
+        Log::Error("settings store " + path_ + ": cannot save (" + error + "); " +
+                   std::to_string(pending_.size()) + " changes kept, tried again every frame");
+    savingFails_ = true;
+    lastError_ = error;
 }
 
 } // namespace engine

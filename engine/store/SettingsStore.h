@@ -13,6 +13,7 @@ namespace engine {
 
 class FileLock;
 class SettingsDatabase;
+struct SettingsDatabaseRows;
 
 // Integers, floats and texts by key, with a default on read. Writes show at once; Commit stores all
 // changes since the last one in a single transaction (the frame calls it once). The whole table lives
@@ -31,7 +32,8 @@ public:
     // - Another running process (or another open store in this one) holds it: refused, store is null.
     // - The file is not a readable store: it is moved aside to "<path>.corrupt-<unix time>", never
     //   overwritten, and a fresh store takes its place.
-    // - The file or its folder cannot be written: the store works in memory only.
+    // - The file or its folder cannot be written: the store works in memory only, starting from what the
+    //   file holds where it can still be read.
     // Every case but a clean open sets error and writes it to the log.
     static OpenResult Open(const std::string& path);
 
@@ -55,6 +57,9 @@ public:
     // One transaction for all changes since the last commit; nothing to do if there are none. A failed
     // write is logged and kept pending, to be tried again by the next commit.
     void Commit();
+    // True while changes meant for a file cannot be kept there: it could not be opened for writing, or
+    // the last commit failed. Never for a store made in memory.
+    bool SavingFails() const { return savingFails_; }
     // Keys changed since the last commit.
     std::size_t PendingChanges() const { return pending_.size(); }
 
@@ -66,6 +71,7 @@ private:
     SettingsStore(std::string path, std::unique_ptr<FileLock> lock,
                   std::unique_ptr<SettingsDatabase> database);
     void Set(std::string_view key, SettingValue value);
+    void Load(const std::string& name, SettingsDatabaseRows& rows);
     template <class T> const T* Find(std::string_view key) const;
 
     std::string path_;
@@ -74,7 +80,8 @@ private:
     std::unique_ptr<SettingsDatabase> database_;
     std::map<std::string, SettingValue, std::less<>> values_;
     std::set<std::string, std::less<>> pending_;
-    bool writeFailing_ = false;
+    bool savingFails_ = false;
+    std::string lastError_; // of the last failed commit
 };
 
 } // namespace engine

@@ -5,9 +5,11 @@
 #include "GameProcess.h"
 #include "HandMadeStore.h"
 #include "Playthrough.h"
+#include "StoreSnapshot.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <csignal>
@@ -257,6 +259,11 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheGameStartsAfresh) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.path().filename().string().rfind("s.db.corrupt-", 0) == 0) ++asides;
     EXPECT_GE(asides, 1);
+    // The new store takes what the game saves.
+    const StoreSnapshot after = ReadStore(store, dir.File("after"));
+    EXPECT_TRUE(after.opened && after.openError.empty()) << after.openError;
+    EXPECT_EQ(after.values.count("Money"), 1u);
+    EXPECT_EQ(g.end["saveWarning"], nullptr);
 }
 
 // A store of a few rows, as a game would leave it, with its log folded in.
@@ -284,6 +291,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       const std::string bytes = GoodStoreBytes(path + ".whole");
                                       std::ofstream(path, std::ios::binary) << bytes.substr(0, 1000);
                                   }},
+                      // Reads like a store, but its extra column refuses every write.
+                      DamagedFile{"ForeignTable",
+                                  [](const std::string& path) {
+                                      sqlite3* db = nullptr;
+                                      sqlite3_open(path.c_str(), &db);
+                                      EXPECT_EQ(sqlite3_exec(db,
+                                                             "CREATE TABLE settings(key TEXT PRIMARY KEY, "
+                                                             "type TE, T NOT NULL, value)",
+                                                             nullptr, nullptr, nullptr),
+                                                SQLITE_OK);
+                                      sqlite3_close(db);
+                                  }},
                       DamagedFile{"PagesOverwritten",
                                   [](const std::string& path) {
                                       std::string bytes = GoodStoreBytes(path + ".whole");
@@ -310,6 +329,8 @@ TEST(StoreLock, ALockLeftByAKilledGameBlocksNothing) {
     EXPECT_EQ(g.errors.find("in use"), std::string::npos) << g.errors;
     for (const std::string& problem : Unreachable(g.end))
         ADD_FAILURE() << problem;
+    // A game that stops cleanly takes its lock away with it.
+    EXPECT_FALSE(std::filesystem::exists(store + ".lock"));
 }
 
 TEST(StoreLock, ASecondGameOnAHeldStoreIsRefusedAndTheFirstPlaysOn) {

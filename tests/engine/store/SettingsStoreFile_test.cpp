@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,6 +125,63 @@ TEST_F(SettingsStoreFile, LockLeftByKilledProcessIsNoObstacle) {
     EXPECT_EQ("", opened.error);
     EXPECT_TRUE(opened.store->Persistent());
     EXPECT_EQ(killed, opened.store->GetInt("holder", 0));
+    opened.store.reset();
+    EXPECT_FALSE(fs::exists(path + ".lock"));
+}
+
+// Nothing is left beside the store once it is closed: no lock, no log, no index.
+TEST_F(SettingsStoreFile, ClosingLeavesOnlyTheStoreFile) {
+    {
+        auto opened = SettingsStore::Open(path);
+        ASSERT_NE(opened.store, nullptr);
+        opened.store->SetInt("a", 1);
+        opened.store->Commit();
+        EXPECT_TRUE(fs::exists(path + ".lock"));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"settings.db"}, names);
+}
+
+// A commit that fails (here the file may grow no further) is logged once with SQLite's reason, keeps its
+// changes and is tried again by every later commit; the store says so until one succeeds.
+TEST_F(SettingsStoreFile, FailedCommitIsLoggedKeptAndTriedAgain) {
+    {
+        auto made = SettingsStore::Open(path);
+        made.store->SetInt("saved", 1);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Past the limit a write fails instead of ending the process.
+        signal(SIGXFSZ, SIG_IGN);
+        Log::Clear();
+        auto opened = SettingsStore::Open(path);
+        if (opened.store == nullptr || !opened.error.empty()) _exit(10);
+        SettingsStore& store = *opened.store;
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit tight{0, limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &tight) != 0) _exit(11);
+        store.SetInt("saved", 2);
+        for (int i = 0; i < 3; ++i)
+            store.Commit();
+        if (!store.SavingFails() || store.PendingChanges() != 1) _exit(12);
+        if (Log::CountErrors() != 1 || Log::Count("cannot save (disk I/O error)") != 1) _exit(13);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(14);
+        store.Commit();
+        if (store.SavingFails() || store.PendingChanges() != 0) _exit(15);
+        if (Log::Count("saving works again") != 1) _exit(16);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(0, WEXITSTATUS(status));
+    auto reopened = SettingsStore::Open(path);
+    ASSERT_NE(reopened.store, nullptr);
+    EXPECT_EQ(2, reopened.store->GetInt("saved", 0));
 }
 
 struct CorruptCase {
@@ -202,6 +260,22 @@ const CorruptCase kCorruptCases[] = {
      }},
     {"settings table of another shape",
      [](const std::string& path) { RawDatabase(path).Exec("CREATE TABLE settings(name, data)"); }},
+    // Each of these reads like a store, but refuses every write.
+    {"settings table with a column of its own that may not be empty",
+     [](const std::string& path) {
+         RawDatabase(path).Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, type TE, T NOT NULL, value)");
+     }},
+    {"settings table with a check on the value",
+     [](const std::string& path) {
+         RawDatabase(path).Exec(
+             "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value CHECK(value < 0))");
+     }},
+    {"settings table with a trigger",
+     [](const std::string& path) {
+         RawDatabase raw(path);
+         raw.Exec("CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
+         raw.Exec("CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+     }},
     {"another database", [](const std::string& path) { RawDatabase(path).Exec("CREATE TABLE scores(n)"); }},
 };
 
@@ -284,6 +358,7 @@ void ExpectWorksInMemoryOnly(SettingsStore::OpenResult& opened, const std::strin
     ASSERT_NE(opened.store, nullptr);
     SettingsStore& store = *opened.store;
     EXPECT_FALSE(store.Persistent());
+    EXPECT_TRUE(store.SavingFails());
     EXPECT_EQ(path, store.Path());
     EXPECT_TRUE(Contains(opened.error, path)) << opened.error;
     EXPECT_EQ(1, Log::CountErrors());
@@ -326,6 +401,8 @@ TEST(SettingsStoreUnwritable, ReadOnlyFolderAndFile) {
     fs::permissions(readOnlyFile, fs::perms::owner_read);
     Log::Clear();
     auto readOnly = SettingsStore::Open(readOnlyFile);
+    // What it holds is still read.
+    EXPECT_EQ(1, readOnly.store->GetInt("kept", 0));
     ExpectWorksInMemoryOnly(readOnly, readOnlyFile);
     readOnly.store.reset();
     EXPECT_EQ(original, ReadFile(readOnlyFile));

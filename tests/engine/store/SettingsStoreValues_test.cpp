@@ -164,6 +164,8 @@ TEST_F(SettingsStoreValues, ValueThatDoesNotFitItsTypeReadsAsDefault) {
     EXPECT_EQ(5, reopened.store->GetInt("text as int", kIntDefault));
 }
 
+// The open store holds its file for itself, so the file is read through its log while open and directly
+// once closed.
 TEST_F(SettingsStoreValues, CommitWritesAllChangesInOneTransaction) {
     const std::string path = dir.File("batch.db");
     auto opened = SettingsStore::Open(path);
@@ -171,7 +173,6 @@ TEST_F(SettingsStoreValues, CommitWritesAllChangesInOneTransaction) {
     SettingsStore& store = *opened.store;
     EXPECT_EQ(path, store.Path());
     EXPECT_TRUE(store.Persistent());
-    RawDatabase file(path);
     const int before = test::WalCommits(path);
 
     store.SetInt("level", 3);
@@ -180,16 +181,11 @@ TEST_F(SettingsStoreValues, CommitWritesAllChangesInOneTransaction) {
     store.SetInt("level", 4);
     EXPECT_EQ(3u, store.PendingChanges());
     EXPECT_EQ(4, store.GetInt("level", 0));
-    EXPECT_TRUE(file.Rows("SELECT * FROM settings").empty());
     EXPECT_EQ(before, test::WalCommits(path));
 
     store.Commit();
     EXPECT_EQ(0u, store.PendingChanges());
     EXPECT_EQ(before + 1, test::WalCommits(path));
-    const std::vector<std::vector<std::string>> expected = {{"level", "int", "integer", "4"},
-                                                            {"name", "string", "text", "Quarry"},
-                                                            {"volume", "float", "real", "0.5"}};
-    EXPECT_EQ(expected, file.Rows("SELECT key, type, typeof(value), value FROM settings ORDER BY key"));
 
     // Nothing changed: no transaction at all.
     store.SetInt("level", 4);
@@ -197,6 +193,13 @@ TEST_F(SettingsStoreValues, CommitWritesAllChangesInOneTransaction) {
     EXPECT_EQ(0u, store.PendingChanges());
     store.Commit();
     EXPECT_EQ(before + 1, test::WalCommits(path));
+
+    opened.store.reset();
+    const std::vector<std::vector<std::string>> expected = {{"level", "int", "integer", "4"},
+                                                            {"name", "string", "text", "Quarry"},
+                                                            {"volume", "float", "real", "0.5"}};
+    EXPECT_EQ(expected,
+              RawDatabase(path).Rows("SELECT key, type, typeof(value), value FROM settings ORDER BY key"));
 }
 
 TEST_F(SettingsStoreValues, ClosingCommitsWhatIsPending) {
@@ -218,6 +221,7 @@ TEST_F(SettingsStoreValues, ClosingCommitsWhatIsPending) {
 TEST_F(SettingsStoreValues, InMemoryStoreKeepsNothing) {
     auto store = SettingsStore::InMemory();
     EXPECT_FALSE(store->Persistent());
+    EXPECT_FALSE(store->SavingFails()); // nothing was meant to be kept
     EXPECT_EQ("", store->Path());
     store->SetInt("a", 1);
     EXPECT_EQ(1u, store->PendingChanges());

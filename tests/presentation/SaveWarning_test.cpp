@@ -1,0 +1,51 @@
+// The overlay line that tells the player that progress is not being saved: drawn while the store cannot
+// keep what changes, never for a store that was only meant to live in memory.
+#include "support/GameSceneFixture.h"
+
+#include "engine/render/SceneRenderer.h"
+#include "level/StateDump.h"
+#include "presentation/SaveWarning.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SaveWarningTest : public GameSceneFixture {
+protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        warning = scene->CreateObject("Save Warning")->AddComponent<Vantrel::Quarrow::SaveWarning>();
+    }
+
+    std::vector<std::string> TextsDrawn() {
+        engine::RenderList list;
+        engine::BuildRenderList(*scene, list);
+        std::vector<std::string> texts;
+        for (const auto& item : list.overlay)
+            if (const auto* t = std::get_if<engine::OverlayText>(&item)) texts.push_back(t->text);
+        return texts;
+    }
+
+    Vantrel::Quarrow::SaveWarning* warning = nullptr;
+};
+
+TEST_F(SaveWarningTest, NothingToSayForAStoreMeantForMemory) {
+    Frames(2);
+    EXPECT_EQ(warning->Shown(), "");
+    EXPECT_TRUE(TextsDrawn().empty());
+    EXPECT_EQ(Kestrum::DumpState()["saveWarning"], nullptr);
+}
+
+TEST_F(SaveWarningTest, ShownWhileTheStoreCannotSave) {
+    const std::string nowhere =
+        (std::filesystem::temp_directory_path() / "quarrow-no-such-folder" / "settings.db").string();
+    engine::Settings::SetStore(engine::SettingsStore::Open(nowhere).store);
+    Frames(1);
+    EXPECT_EQ(warning->Shown(), "Progress is not being saved");
+    EXPECT_EQ(TextsDrawn(), std::vector<std::string>{"Progress is not being saved"});
+    EXPECT_EQ(Kestrum::DumpState()["saveWarning"], "Progress is not being saved");
+}
+
+} // namespace
