@@ -249,7 +249,7 @@ int Application::Run() {
     engine::SceneList::SetHandler([this](int index) { pendingScene_ = index; });
     if (!LoadScene(start)) return 2;
     if (options_.autoplay) {
-        const Autoplay::Options o{options_.until, options_.seconds, options_.report};
+        const Autoplay::Options o{options_.until, options_.seconds, options_.report, options_.carryOver};
         if (options_.randomPlayer)
             autoplay_ = std::make_unique<RandomPlayer>(o, options_.seed);
         else

@@ -358,7 +358,8 @@ bool Autoplay::ChooseEarning() {
     if (player->Ores().empty() && player->Diamonds().empty() && waiting < 4 && ChooseWork()) return true;
     const glm::vec3 p = At(player);
     const bool carrying = !player->Ores().empty() || !player->Diamonds().empty();
-    const bool full = static_cast<int>(player->Ores().size()) >= player->OreCapacity();
+    const int carried = player->OreCapacity() + options_.carryOver;
+    const bool full = static_cast<int>(player->Ores().size()) >= carried;
     // Raw ore goes through a refinery when one is bought: refined ore is worth more.
     if (carrying && RawOres(*player) > 0) {
         for (RefineryBehaviour* r : Live(w.level->Refineries()))
@@ -381,8 +382,8 @@ bool Autoplay::ChooseEarning() {
     if (best && !full && (most >= 3 || !carrying)) {
         SetGoal(
             "collect", At(best),
-            [player, best] {
-                return static_cast<int>(player->Ores().size()) >= player->OreCapacity() ||
+            [player, best, carried] {
+                return static_cast<int>(player->Ores().size()) >= carried ||
                        best->Count() + best->DiamondCount() == 0;
             },
             15.0);

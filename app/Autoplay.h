@@ -35,6 +35,7 @@ public:
         std::string until;    // "complete", "tier:N", "stage:N" or empty
         double seconds = 0.0; // stop after this much game time (0: no limit)
         std::string report;   // SVG plot of money, tier and stage over game time
+        int carryOver = 0;    // ore pieces collected past the carry capacity
     };
     explicit Autoplay(Options options);
     virtual ~Autoplay() = default;

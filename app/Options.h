@@ -25,6 +25,7 @@ struct Options {
     std::string until;         // autoplay: "complete", "tier:N" or "stage:N"
     double seconds = 0.0;      // autoplay: game seconds to play
     std::string report;        // autoplay: SVG plot
+    int carryOver = 0;         // autoplay: ore pieces collected past the carry capacity
     std::string dump;          // the game's state as JSON at exit
     bool stats = false;        // print frame times and peak memory at exit
     // Objects, listeners and memory as a JSON line every game hour.

@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
             return "expected complete, tier:N or stage:N";
         });
     app.add_option("--seconds", o.seconds, "Autoplay this many seconds of game time");
+    app.add_option("--carry-over", o.carryOver,
+                   "Autoplay: collect this many ore pieces past the carry capacity (the character slows down "
+                   "but carries them)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
     app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
     app.add_option("--soak-report", o.soakReport,

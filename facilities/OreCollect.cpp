@@ -106,7 +106,7 @@ void OreCollect::OnTriggerStay(engine::Collider& other) {
     if (!player->DiamondFull() && TryGetDiamond(piece)) {
         _collectTimer = interval;
         player->AddDiamond(piece);
-    } else if (TryGetOre(piece)) {
+    } else if (!player->OreAtLimit() && TryGetOre(piece)) {
         _collectTimer = interval;
         player->AddOre(piece);
     }

@@ -90,6 +90,10 @@ bool PlayerBehaviour::WorkerFull() const {
     return static_cast<int>(_workers.size()) >= capacity;
 }
 
+bool PlayerBehaviour::OreAtLimit() const {
+    return static_cast<int>(_ores.size()) >= MaxCarriedOres;
+}
+
 float PlayerBehaviour::OrePercentage() const {
     // An empty stack is empty whatever the capacity, so a capacity of 0 gives no 0 / 0.
     if (_ores.empty()) return 0.0f;
@@ -373,17 +377,16 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
     };
     engine::GameObject* oreStack = _oreStackTransform.Get();
 
-    // Pieces are saved one by one as they are taken, never past the capacity: a longer string is damage.
-    auto overCapacity = [&](const char* what, std::size_t kept) {
-        engine::Log::Info(Object().Name() + ": the saved " + what + " holds more pieces than the capacity; " +
-                          "restoring " + std::to_string(kept));
-    };
+    // Ore is carried past the capacity, so the string comes back whole, up to the bound that play never
+    // passes. Gems are never handed out past theirs: a longer gem string is damage.
     _oresString.clear();
     for (const char c : oreString) {
         const Ore* prefab = prefabOf(c, "ore string", false);
         if (!prefab) continue;
-        if (static_cast<int>(_ores.size()) >= _oreCapacity) {
-            overCapacity("ore string", _oresString.size());
+        if (OreAtLimit()) {
+            engine::Log::Info(Object().Name() + ": the saved ore string holds more pieces than a character " +
+                              "carries (" + std::to_string(MaxCarriedOres) + "); restoring " +
+                              std::to_string(_oresString.size()));
             break;
         }
         Ore* ore = scene->Instantiate(*prefab, oreStack);
@@ -396,7 +399,9 @@ void PlayerBehaviour::RestoreState(glm::vec3 position, glm::vec3 rotation, const
         const Ore* prefab = prefabOf(c, "gem string", true);
         if (!prefab) continue;
         if (DiamondFull()) {
-            overCapacity("gem string", _diamondsString.size());
+            engine::Log::Info(Object().Name() +
+                              ": the saved gem string holds more pieces than the capacity; " + "restoring " +
+                              std::to_string(_diamondsString.size()));
             break;
         }
         Ore* diamond = scene->Instantiate(*prefab, oreStack);

@@ -29,6 +29,10 @@ class PlayerBehaviour : public engine::Component {
 public:
     static constexpr float OreOffset = 0.07f;
     static constexpr float DiamondOffset = 0.15f;
+    // The most ore pieces the character carries. The ore capacity only slows it down, and output areas hand
+    // out pieces past it; this bound keeps the stack and its saved string finite, so that a saved string
+    // longer than it can only come from a damaged store.
+    static constexpr int MaxCarriedOres = 500;
 
     engine::Event<int> CarryLevelUpdate;
     engine::Event<int> SpeedLevelUpdate;
@@ -49,6 +53,8 @@ public:
     bool TryRemoveOre(Ore*& ore, bool getDiamonds);
 
     bool WorkerFull() const;
+    // At MaxCarriedOres: output areas hand out no more ore.
+    bool OreAtLimit() const;
     float OrePercentage() const;
     bool DiamondFull() const;
     int MaxCarryLevel() const;

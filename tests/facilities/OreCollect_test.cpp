@@ -144,5 +144,19 @@ TEST_F(Handover, OnePiecePerIntervalHoweverMuchThePlayerCarries) {
     }
 }
 
+TEST_F(Handover, APlayerCarryingTheMostAnyoneCarriesReceivesNoMoreOreButStillGems) {
+    const glm::vec3 at{5, 0, 5};
+    OreCollect* area = FilledArea(at);
+    PlayerBehaviour* player = MakePlayer(at);
+    fields.Set(*player, "_diamondCapacity", 5);
+    for (int i = 0; i < PlayerBehaviour::MaxCarriedOres; ++i)
+        player->AddOre(MakePiece(OreType::Iron));
+    ASSERT_TRUE(player->OreAtLimit());
+    OpenLevel();
+    EXPECT_EQ(Receive(player, 40), "GG");
+    EXPECT_EQ(area->Count(), 3);
+    EXPECT_EQ(player->Ores().size(), static_cast<std::size_t>(PlayerBehaviour::MaxCarriedOres));
+}
+
 } // namespace
 } // namespace oreflow

@@ -259,6 +259,33 @@ TEST_F(PlayerBehaviourTest, AHugeSavedCarryLevelGivesTheLargestCapacity) {
     EXPECT_GT(p.behaviour->OrePercentage(), 0.0f);
 }
 
+// Output areas hand out ore past the capacity, which only slows the character: such a load comes back
+// whole, and the next piece adds to it.
+TEST_F(PlayerBehaviourTest, AnOreLoadSavedPastTheCapacityComesBackWhole) {
+    Parts p = MakePlayer();
+    const std::string saved = std::string(10, 'A') + std::string(8, 'B');
+    p.behaviour->RestoreState({}, {}, "", saved, 1, 1, "");
+    ASSERT_EQ(p.behaviour->OreCapacity(), 10);
+    EXPECT_EQ(p.behaviour->OresString(), saved);
+    EXPECT_EQ(p.behaviour->Ores().size(), saved.size());
+    EXPECT_NEAR(p.behaviour->Ores().back()->Object().LocalPosition().y, 0.07f * 18.0f, 1e-5f);
+    EXPECT_EQ(engine::Log::Count("restoring"), 0u);
+
+    p.behaviour->AddOre(NewOre(OreType::Gold));
+    EXPECT_EQ(Store().GetString("PlayerOres", ""), saved + "C");
+}
+
+// No play carries more than the bound, so a longer string is damage: cut there, and said so.
+TEST_F(PlayerBehaviourTest, AnOreStringPastTheCarriedBoundIsCutThereAndLogged) {
+    Parts p = MakePlayer();
+    const std::size_t bound = PlayerBehaviour::MaxCarriedOres;
+    p.behaviour->RestoreState({}, {}, "", std::string(bound + 7, 'A'), 1, 1, "");
+    EXPECT_EQ(p.behaviour->OresString(), std::string(bound, 'A'));
+    EXPECT_EQ(p.behaviour->Ores().size(), bound);
+    EXPECT_TRUE(p.behaviour->OreAtLimit());
+    EXPECT_EQ(engine::Log::Count("the saved ore string holds more pieces than a character carries"), 1u);
+}
+
 // A crowd saved longer than the capacity would leave workers that join nothing in the level.
 TEST_F(PlayerBehaviourTest, ASavedCrowdLongerThanTheCapacityRestoresUpToTheCapacityOnly) {
     config->PlayerWorkerCapacity = 2;

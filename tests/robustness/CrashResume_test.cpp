@@ -9,10 +9,25 @@
 // meant for them come from runs resumed just before the stage and paced to a few times real time, at a
 // random moment early in the stage. Whether a kill fell inside the stage is judged by the store afterwards.
 //
+// Autoplay collects ore past the carry capacity (which only slows the character down), so that many kills
+// find such a load: a start on a copy of the store must rebuild every piece of it.
+//
 // QUARROW_CRASH_KILLS sets the number of kills (20 by default; 200 for the long run, see the README).
 #include "GameProcess.h"
 #include "Playthrough.h"
 #include "StoreSnapshot.h"
+#include "core/GameManager.h"
+#include "core/GameTypes.h"
+#include "engine/EngineTypes.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/services/Analytics.h"
+#include "engine/store/SettingsStore.h"
+#include "level/LevelBehaviour.h"
+#include "player/PlayerBehaviour.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +56,9 @@ constexpr int kGemLeadIn = 1;
 constexpr double kAimedStageReal = 0.8;
 constexpr double kKillWithin = 0.35;
 constexpr double kKillWhileLoading = 0.1;
+// Ore pieces autoplay collects past the capacity: with it the load is past the capacity for about two thirds
+// of the playthrough.
+const char* const kCarryOver = "8";
 
 int KillsWanted() {
     const char* text = std::getenv("QUARROW_CRASH_KILLS");
@@ -84,6 +102,61 @@ bool AnythingSetAside(const ScratchDir& dir) {
     return false;
 }
 
+std::vector<std::string> CrashArgs(const ScratchDir& dir, const std::string& store, const std::string& name) {
+    std::vector<std::string> args = AutoplayArgs(dir, store, name);
+    args.insert(args.end(), {"--carry-over", kCarryOver});
+    return args;
+}
+
+// The ore capacity at a carry level, from the tuning record.
+int OreCapacity(int carryLevel) {
+    const nlohmann::json config =
+        ReadJson(std::string(QUARROW_DATA_DIR) + "/tuning/game_config.json")["fields"];
+    return config.value("PlayerOreCapacityBase", 0) +
+           config.value("PlayerOreCapacityPerUpgrade", 0) * (carryLevel - 1);
+}
+
+// The ore string the player carries the moment a start on the store has restored the level, before any
+// area can take a piece from it: the game scene run here on a copy of the store.
+std::string RestoredOres(const std::string& storeCopy) {
+    engine::RegisterEngineTypes();
+    Vantrel::Quarrow::RegisterGameTypes();
+    engine::Analytics::SetFile("");
+    auto opened = engine::SettingsStore::Open(storeCopy);
+    if (!opened.store) return "<no store: " + opened.error + ">";
+    engine::Settings::SetStore(std::move(opened.store));
+    engine::Time::Reset();
+    engine::Random::Seed(7);
+    engine::AssetDatabase db(QUARROW_DATA_DIR);
+    engine::AssetDatabase::SetCurrent(&db);
+    std::string restored = "<not loaded>";
+    {
+        auto data = db.LoadScene("scenes/game.json");
+        if (!data) return "<no scene>";
+        engine::Scene scene(data->name);
+        engine::Scene::SetActive(&scene);
+        scene.AdoptAll(std::move(data->roots));
+        bool loaded = false;
+        const auto token = Kestrum::GameManager::LevelLoaded.Add([&] {
+            loaded = true;
+            const auto* level = scene.FindObjectOfType<Kestrum::LevelBehaviour>();
+            const Vantrel::Quarrow::PlayerBehaviour* player = level ? level->Player() : nullptr;
+            restored = player ? player->OresString() : "<no player>";
+        });
+        for (int frame = 0; frame < 300 && !loaded; ++frame)
+            scene.Frame(1.0f / 60.0f);
+        Kestrum::GameManager::LevelLoaded.Remove(token);
+    }
+    engine::AssetDatabase::SetCurrent(nullptr);
+    engine::Settings::SetStore(nullptr);
+    return restored;
+}
+
+std::string SavedOres(const StoreSnapshot& s) {
+    const auto it = s.values.find("PlayerOres");
+    return it == s.values.end() ? std::string() : it->second.text;
+}
+
 // The stage a store resumes at.
 int SavedStage(const StoreSnapshot& s) {
     return s.Int("Tutorial", 0);
@@ -113,7 +186,7 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
     ScratchDir dir("crash");
 
     const auto baseStart = Clock::now();
-    std::vector<std::string> baseArgs = AutoplayArgs(dir, dir.File("base.db"), "base");
+    std::vector<std::string> baseArgs = CrashArgs(dir, dir.File("base.db"), "base");
     baseArgs.insert(baseArgs.end(), {"--until", "complete"});
     const Playthrough base = Play(baseArgs, dir.File("base.err"));
     ASSERT_EQ(base.status, 0);
@@ -146,7 +219,7 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
     std::mt19937 random(20240611);
     auto uniform = [&](double hi) { return std::uniform_real_distribution<double>(0.0, hi)(random); };
     int done = 0, clean = 0, randomDone = 0;
-    int inGemStage = 0, inUnsavedStage = 0;
+    int inGemStage = 0, inUnsavedStage = 0, overCapacity = 0;
     int gemTries = 0, unsavedTries = 0;
     int stage = -1, tier = -1; // the furthest printed so far
     StoreSnapshot last;
@@ -179,7 +252,7 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             plan.until =
                 (points[next].line.stage ? "stage:" : "tier:") + std::to_string(points[next].line.value);
 
-        std::vector<std::string> args = AutoplayArgs(dir, store, "crash");
+        std::vector<std::string> args = CrashArgs(dir, store, "crash");
         std::filesystem::remove(dir.File("crash.json"));
         const auto start = Clock::now();
 
@@ -305,6 +378,11 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             ADD_FAILURE() << where.str() << ": " << problem;
         for (const std::string& problem : CheckNotBehind(last, now))
             ADD_FAILURE() << where.str() << ": " << problem;
+        const std::string ores = SavedOres(now);
+        if (killed && static_cast<int>(ores.size()) > OreCapacity(now.Int("PlayerCarryLevel", 1))) {
+            ++overCapacity;
+            EXPECT_EQ(RestoredOres(dir.File("check/copy.db")), ores) << where.str() << ": ore lost";
+        }
         const int savedStage = SavedStage(now);
         EXPECT_GE(savedStage, stage == kUnsavedStage ? kUnsavedStage - 1 : stage) << where.str();
         EXPECT_GE(now.Int("Tier", 0), tier) << where.str();
@@ -322,6 +400,7 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             EXPECT_EQ(savedStage, dumpedStage == kUnsavedStage ? kUnsavedStage - 1 : dumpedStage)
                 << where.str();
             EXPECT_EQ(now.Int("Tier", -1), end.value("tier", -2)) << where.str();
+            EXPECT_EQ(ores, end["player"].value("ores", std::string("<none>"))) << where.str();
             // Part payments on pads are saved with the money, and given back by a restart.
             EXPECT_EQ(now.Int("Money", -1), end.value("money", -2) + end.value("moneyInPayments", 0))
                 << where.str();
@@ -340,14 +419,15 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
         if (::testing::Test::HasFailure()) break;
     }
 
-    std::printf("%d kills (%d inside stage %d in %d tries, %d inside stage %d in %d tries), %d clean stops, "
-                "in %.1f s; %.1f s in all\n",
-                done, inGemStage, kGemStage, gemTries, inUnsavedStage, kUnsavedStage, unsavedTries, clean,
-                Seconds(Clock::now() - crashStart), Seconds(Clock::now() - baseStart));
+    std::printf("%d kills (%d inside stage %d in %d tries, %d inside stage %d in %d tries, %d with ore past "
+                "the capacity), %d clean stops, in %.1f s; %.1f s in all\n",
+                done, inGemStage, kGemStage, gemTries, inUnsavedStage, kUnsavedStage, unsavedTries,
+                overCapacity, clean, Seconds(Clock::now() - crashStart), Seconds(Clock::now() - baseStart));
     EXPECT_TRUE(ended) << "the playthrough did not end";
     EXPECT_EQ(done, kills);
     EXPECT_GE(inGemStage, stageMinimum);
     EXPECT_GE(inUnsavedStage, stageMinimum);
+    EXPECT_GE(overCapacity, 1) << "no kill found ore past the capacity";
     EXPECT_FALSE(AnythingSetAside(dir)) << "a store was set aside as unreadable";
 }
 

@@ -6,6 +6,7 @@
 #include "HandMadeStore.h"
 #include "Playthrough.h"
 #include "StoreSnapshot.h"
+#include "player/PlayerBehaviour.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 
 namespace robustness {
 namespace {
+
+using Vantrel::Quarrow::PlayerBehaviour;
 
 using Row = StoredRow;
 using Blob = StoredRow::Blob;
@@ -65,11 +68,17 @@ std::vector<std::string> Unreachable(const nlohmann::json& d) {
     check("player speed level", player["speedLevel"], 1, 20);
     for (const auto& p : player["position"])
         check("player position", p, -200, 200);
-    const std::pair<const char*, const char*> loads[] = {
-        {"workers", "WXYZ"}, {"ores", "ABCDEF"}, {"diamonds", "GHIJK"}};
-    for (const auto& [load, letters] : loads) {
+    struct Load {
+        const char* name;
+        const char* letters;
+        std::size_t most;
+    };
+    const Load loads[] = {{"workers", "WXYZ", 100},
+                          {"ores", "ABCDEF", static_cast<std::size_t>(PlayerBehaviour::MaxCarriedOres)},
+                          {"diamonds", "GHIJK", 100}};
+    for (const auto& [load, letters, most] : loads) {
         const std::string text = player.value(load, std::string("?"));
-        if (text.find_first_not_of(letters) != std::string::npos || text.size() > 100)
+        if (text.find_first_not_of(letters) != std::string::npos || text.size() > most)
             problems.push_back(std::string("player ") + load + " = " + text);
     }
     for (const auto& t : d["tasks"]) {
@@ -176,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
             "2147483647 waiting gems, more than the output area holds"},
         DamagedStore{"OresLong",
                      {{"PlayerOres", "string", std::string(100000, 'A')}},
-                     "the saved ore string holds more pieces than the capacity"},
+                     "the saved ore string holds more pieces than a character carries"},
         DamagedStore{"GemsLong",
                      {{"PlayerDiamonds", "string", std::string(100000, 'G')}},
                      "the saved gem string holds more pieces than the capacity"},

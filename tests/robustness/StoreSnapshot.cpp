@@ -1,6 +1,7 @@
 #include "StoreSnapshot.h"
 
 #include "engine/store/SettingsStore.h"
+#include "player/PlayerBehaviour.h"
 
 #include <charconv>
 #include <cmath>
@@ -41,7 +42,8 @@ std::vector<KeyRule> Rules(const SiteLimits& limits) {
         {"PlayerPosZ", Placeholder::None, "float", -200, 200},
         {"PlayerRotY", Placeholder::None, "float", 0, 360},
         {"PlayerCrowd", Placeholder::None, "string", 0, 100, false, "WXYZ"},
-        {"PlayerOres", Placeholder::None, "string", 0, 100, false, "ABCDEF"},
+        {"PlayerOres", Placeholder::None, "string", 0, Vantrel::Quarrow::PlayerBehaviour::MaxCarriedOres, false,
+         "ABCDEF"},
         {"PlayerDiamonds", Placeholder::None, "string", 0, 100, false, "GHIJK"},
         {"TaskLevel", Placeholder::Index, "int", 1, 10, true},
         {"TaskCount", Placeholder::Index, "int", 0, 9999}, // an open mine takes any number
