@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/components/Cameras.h"
 #include "engine/components/Collider.h"
+#include "engine/components/Rigidbody.h"
 #include "engine/components/Ui.h"
 #include "engine/math/Math.h"
 #include "facilities/MineBehaviour.h"
@@ -79,6 +80,8 @@ struct Found {
     std::vector<engine::Ref<engine::UiButton>> buttons;
     std::vector<engine::Ref<TaskUpgrade>> pads;
     std::vector<engine::Ref<OreCollect>> areas;
+    // What stops the character, for the way round it.
+    std::vector<engine::Ref<engine::Collider>> solids;
 };
 
 Found& Cache() {
@@ -112,6 +115,10 @@ Found& Refresh() {
         f.buttons = AllOf<engine::UiButton>(*s);
         f.pads = AllOf<TaskUpgrade>(*s);
         f.areas = AllOf<OreCollect>(*s);
+        f.solids.clear();
+        for (engine::Collider* c : s->FindObjectsOfType<engine::Collider>(true))
+            if (!c->IsTrigger && !c->Owner()->GetComponentInParent<engine::Rigidbody>())
+                f.solids.emplace_back(c);
     }
     return f;
 }
@@ -206,7 +213,7 @@ void Autoplay::Tap(glm::vec2 screen) {
     tapAt_ = screen;
 }
 
-void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
+void Autoplay::Steer(glm::vec3 from, glm::vec3 to, float remaining) {
     engine::Camera* cam = MainCamera();
     glm::vec3 f = cam ? cam->Owner()->Forward() : glm::vec3(0, 0, 1);
     glm::vec3 r = cam ? cam->Owner()->Right() : glm::vec3(1, 0, 0);
@@ -216,7 +223,6 @@ void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
     r = engine::SafeNormalize(r);
     glm::vec3 d = to - from;
     d.y = 0.0f;
-    const float dist = glm::length(d);
     d = engine::SafeNormalize(d);
     const double now = engine::Time::Now();
     if (now < sidestepUntil_)
@@ -229,7 +235,7 @@ void Autoplay::Steer(glm::vec3 from, glm::vec3 to) {
         held_ = true;
         return;
     }
-    pointer_ = anchor_ + stick * DragLength(dist);
+    pointer_ = anchor_ + stick * DragLength(remaining);
     engine::Input::SetPointer(false, false, true, pointer_);
 }
 
@@ -297,7 +303,12 @@ void Autoplay::BeforeFrame() {
         sidestepSign_ = -sidestepSign_;
         lastProgress_ = now;
     }
-    Steer(p, goal_.target);
+    Found& found = Cache();
+    if (found.listedFor.Get() != routeFor_) {
+        routeFor_ = found.listedFor.Get();
+        route_.SetObstacles(found.solids);
+    }
+    Steer(p, route_.Next(p, goal_.target), dist);
 }
 
 bool Autoplay::Choose() {
@@ -324,6 +335,23 @@ bool Autoplay::ChooseTutorial() {
         const int cost = pad->GetRemainingCost() > 0 ? pad->GetRemainingCost() : pad->GetUpgradeCost();
         if (cost > w.game->MoneyAmount()) return ChooseEarning();
     }
+    // All the first miners to the mine, not only the one that came out first: one miner alone takes
+    // minutes over the ore the next stages wait for.
+    if (stage == static_cast<int>(TutorialStage::MineDrop) && !w.player->WorkerFull()) {
+        PlayerBehaviour* player = w.player;
+        for (TaskBehaviour* t : Live(w.level->Tasks())) {
+            auto* school = dynamic_cast<SchoolBehaviour*>(t);
+            WorkerCollect* area = school && school->Active ? school->CollectArea() : nullptr;
+            if (!area || (area->PickableCount() == 0 && school->WorkerCount() == 0)) continue;
+            SetGoal(
+                "pick up the other miners", At(area),
+                [player, school, area] {
+                    return player->WorkerFull() || (area->PickableCount() == 0 && school->WorkerCount() == 0);
+                },
+                15.0);
+            return true;
+        }
+    }
     // What a refinery holds is not saved: after a restart its stages may need ore fetched and put in again.
     if (stage == static_cast<int>(TutorialStage::RefineryOreDeposit) ||
         stage == static_cast<int>(TutorialStage::RefineryOrePickup)) {
@@ -342,8 +370,15 @@ bool Autoplay::ChooseTutorial() {
         stageSince_ = now;
         if (ChooseWork()) return true;
     }
+    // The first find is waited for beside the pile, not on it: a gem taken before its screen is closed
+    // leaves the next stage waiting for another one.
+    glm::vec3 stand = target;
+    if (stage == static_cast<int>(TutorialStage::MineDropComplete))
+        stand +=
+            engine::SafeNormalize(glm::vec3(At(w.player).x - target.x, 0.0f, At(w.player).z - target.z)) *
+            3.0f;
     SetGoal(
-        "tutorial stage " + std::to_string(stage), target,
+        "tutorial stage " + std::to_string(stage), stand,
         [tutorial, stage] { return static_cast<int>(tutorial->Stage()) != stage; }, 30.0, 0.5f);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AutoplayRoute.h"
 #include "app/ProgressPlot.h"
 
 #include <glm/glm.hpp>
@@ -81,11 +82,14 @@ private:
     bool ChooseStrategy();
     bool ChooseWork();
     bool ChooseEarning();
-    void Steer(glm::vec3 from, glm::vec3 to);
+    // Pushes the stick from `from` towards `to`, softer when the goal is `remaining` metres away.
+    void Steer(glm::vec3 from, glm::vec3 to, float remaining);
     // Notes every level bought since the last frame, for the report.
     void RecordPurchases(double now, int money);
 
     Options options_;
+    AutoplayRoute route_;
+    const void* routeFor_ = nullptr; // the level the route's obstacles are of
     bool held_ = false;
     glm::vec2 anchor_{0.0f};
     glm::vec2 pointer_{0.0f};

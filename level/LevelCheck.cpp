@@ -12,6 +12,7 @@
 #include "navigation/Worker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -164,6 +165,100 @@ Contact DeepestOverlap(const std::vector<Volume>& volumes, const std::vector<Vol
     return deepest;
 }
 
+// Where the player can walk when every building stands: a grid over the ground whose cells lie further
+// than the player's radius from any solid collider, flooded from where a new player stands.
+class WalkableGround {
+public:
+    WalkableGround(GameObject& root, float radius) {
+        struct Solid {
+            glm::vec2 centre, half, axis;
+            float radius; // a circle when above 0
+        };
+        std::vector<Solid> solids;
+        Footprint all;
+        all.min = all.max = glm::vec2(0.0f);
+        root.Visit([&](GameObject& o) {
+            if (UnderBody(o)) return true;
+            for (auto* c : o.GetComponents<engine::Collider>()) {
+                const engine::ShapeDesc d = c->Shape();
+                const glm::vec3 p = o.TransformPoint(c->Center);
+                const glm::vec2 centre(p.x, p.z);
+                const float reach =
+                    d.kind == engine::ShapeDesc::Kind::Circle ? d.radius : glm::length(d.halfExtents);
+                all.Add({p.x - reach, 0, p.z - reach});
+                all.Add({p.x + reach, 0, p.z + reach});
+                if (c->IsTrigger) continue;
+                const glm::vec3 x = o.TransformPoint(c->Center + glm::vec3(1, 0, 0)) - p;
+                const glm::vec2 axis = glm::length(glm::vec2(x.x, x.z)) > 0.0f
+                                           ? glm::normalize(glm::vec2(x.x, x.z))
+                                           : glm::vec2(1, 0);
+                solids.push_back({centre, d.halfExtents, axis,
+                                  d.kind == engine::ShapeDesc::Kind::Circle ? d.radius : 0.0f});
+            }
+            return true;
+        });
+        origin_ = all.min - 2.0f;
+        width_ = static_cast<int>((all.max.x - all.min.x + 4.0f) / kCell) + 1;
+        depth_ = static_cast<int>((all.max.y - all.min.y + 4.0f) / kCell) + 1;
+        std::vector<std::uint8_t> blocked(static_cast<std::size_t>(width_) * depth_, 0);
+        for (int z = 0; z < depth_; ++z)
+            for (int x = 0; x < width_; ++x) {
+                const glm::vec2 c = Centre(x, z);
+                for (const Solid& s : solids) {
+                    const glm::vec2 d = c - s.centre;
+                    const float gap =
+                        s.radius > 0.0f
+                            ? glm::length(d) - s.radius
+                            : glm::length(
+                                  glm::max(glm::abs(glm::vec2(glm::dot(d, s.axis),
+                                                              glm::dot(d, glm::vec2(-s.axis.y, s.axis.x)))) -
+                                               s.half,
+                                           glm::vec2(0.0f)));
+                    if (gap < radius) {
+                        blocked[Index(x, z)] = 1;
+                        break;
+                    }
+                }
+            }
+        reached_.assign(blocked.size(), 0);
+        const glm::ivec2 start = Cell({0.0f, 0.0f});
+        std::vector<glm::ivec2> open{start};
+        reached_[Index(start.x, start.y)] = 1;
+        while (!open.empty()) {
+            const glm::ivec2 c = open.back();
+            open.pop_back();
+            for (const glm::ivec2 step :
+                 {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+                const glm::ivec2 n = c + step;
+                if (n.x < 0 || n.y < 0 || n.x >= width_ || n.y >= depth_) continue;
+                const std::size_t i = Index(n.x, n.y);
+                if (blocked[i] || reached_[i]) continue;
+                reached_[i] = 1;
+                open.push_back(n);
+            }
+        }
+    }
+
+    // The player can stand somewhere inside the footprint.
+    bool Reaches(const Footprint& f) const {
+        const glm::ivec2 a = Cell(f.min), b = Cell(f.max);
+        for (int z = std::max(0, a.y); z <= std::min(depth_ - 1, b.y); ++z)
+            for (int x = std::max(0, a.x); x <= std::min(width_ - 1, b.x); ++x)
+                if (reached_[Index(x, z)]) return true;
+        return false;
+    }
+
+private:
+    static constexpr float kCell = 0.25f;
+    glm::ivec2 Cell(glm::vec2 p) const { return glm::ivec2(glm::floor((p - origin_) / kCell)); }
+    glm::vec2 Centre(int x, int z) const { return origin_ + (glm::vec2(x, z) + 0.5f) * kCell; }
+    std::size_t Index(int x, int z) const { return static_cast<std::size_t>(z) * width_ + x; }
+
+    glm::vec2 origin_{0.0f};
+    int width_ = 0, depth_ = 0;
+    std::vector<std::uint8_t> reached_;
+};
+
 std::string Metres(float m) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f m", static_cast<double>(m));
@@ -299,6 +394,23 @@ void CheckLevel(const std::string& path, GameObject& root, std::vector<LoadError
                     report(c, "overlaps the trigger volume of");
             if (const Contact c = DeepestOverlap(a.triggers, b.models); c.volume) report(c, "lies under");
         }
+    // Solid colliders must leave a way to every volume: with every building standing, the player walks
+    // from where a new game starts to somewhere inside each one.
+    if (!All(root, "PlayerBehaviour").empty()) {
+        float radius = 0.0f;
+        for (Component* p : All(root, "PlayerBehaviour"))
+            p->Owner()->Visit([&](GameObject& o) {
+                for (auto* c : o.GetComponents<engine::Collider>())
+                    radius = std::max(radius, c->Shape().radius);
+                return true;
+            });
+        const WalkableGround ground(root, radius);
+        for (const FacilityParts& f : facilities)
+            for (const Volume& v : f.triggers)
+                if (!ground.Reaches(v.footprint))
+                    err(*f.root, "the trigger volume of " + v.object->Name() +
+                                     " cannot be reached: solid colliders close every way to it");
+    }
     // A new player stands at the origin: a volume there would act before the player has moved.
     root.Visit([&](GameObject& o) {
         for (auto* c : o.GetComponents<engine::Collider>()) {

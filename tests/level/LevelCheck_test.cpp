@@ -93,6 +93,23 @@ TEST_F(LevelCheckTest, RulesThatWouldStallPlay) {
               {"type": "BoxCollider", "IsTrigger": true, "Size": [1, 1, 2], "Center": [1, 0.5, 0]}]}]}})",
          "levels/l.json: /root/children/1: School: the trigger volume of School lies under Counter of Sell "
          "(/root/children/0) by 0.6 m"},
+        // Solid colliders that close every way to a volume, and the same with a door left open.
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "player", "components": [{"type": "PlayerBehaviour"}, {"type": "CapsuleCollider", "Radius": 0.35}, {"type": "Rigidbody"}]},
+            {"id": "pad", "name": "Pad", "position": [10, 0, 10], "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]},
+            {"id": "w1", "name": "Wall", "position": [8, 0, 10], "components": [{"type": "BoxCollider", "Size": [0.2, 1, 4.4]}]},
+            {"id": "w2", "name": "Wall", "position": [12, 0, 10], "components": [{"type": "BoxCollider", "Size": [0.2, 1, 4.4]}]},
+            {"id": "w3", "name": "Wall", "position": [10, 0, 12], "components": [{"type": "BoxCollider", "Size": [4.4, 1, 0.2]}]},
+            {"id": "w4", "name": "Wall", "position": [10, 0, 8], "components": [{"type": "BoxCollider", "Size": [4.4, 1, 0.2]}]}]}})",
+         "levels/l.json: /root/children/1: Pad: the trigger volume of Pad cannot be reached"},
+        {R"({"root": {"components": [{"type": "LevelBehaviour"}], "children": [
+            {"id": "player", "components": [{"type": "PlayerBehaviour"}, {"type": "CapsuleCollider", "Radius": 0.35}, {"type": "Rigidbody"}]},
+            {"id": "pad", "name": "Pad", "position": [10, 0, 10], "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2, 1, 2]}]},
+            {"id": "w1", "name": "Wall", "position": [8, 0, 10], "components": [{"type": "BoxCollider", "Size": [0.2, 1, 4.4]}]},
+            {"id": "w2", "name": "Wall", "position": [12, 0, 10], "components": [{"type": "BoxCollider", "Size": [0.2, 1, 4.4]}]},
+            {"id": "w3", "name": "Wall", "position": [10, 0, 12], "components": [{"type": "BoxCollider", "Size": [4.4, 1, 0.2]}]},
+            {"id": "w4", "name": "Wall", "position": [9, 0, 8], "components": [{"type": "BoxCollider", "Size": [2.2, 1, 0.2]}]}]}})",
+         ""},
     };
     for (const Case& c : cases) {
         const auto errors = Check(c.level);

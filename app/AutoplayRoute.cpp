@@ -1,0 +1,209 @@
+#include "app/AutoplayRoute.h"
+
+#include "engine/GameObject.h"
+#include "engine/components/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace quarrow {
+namespace {
+
+constexpr float kCell = 0.5f;   // metres
+constexpr float kClear = 0.55f; // the character's radius and a little room
+
+bool Shown(const engine::Collider* c) {
+    return c && c->IsActiveAndEnabled() && c->Owner()->ActiveInHierarchy();
+}
+
+glm::vec2 Flat(glm::vec3 p) {
+    return {p.x, p.z};
+}
+
+} // namespace
+
+void AutoplayRoute::SetObstacles(std::vector<engine::Ref<engine::Collider>> solids) {
+    solids_ = std::move(solids);
+    shown_.clear();
+    path_.clear();
+}
+
+glm::ivec2 AutoplayRoute::Cell(glm::vec2 p) const {
+    return glm::ivec2(glm::floor((p - origin_) / kCell));
+}
+
+glm::vec2 AutoplayRoute::Centre(glm::ivec2 c) const {
+    return origin_ + (glm::vec2(c) + 0.5f) * kCell;
+}
+
+bool AutoplayRoute::Blocked(int x, int z) const {
+    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return false; // beyond the grid lies open ground
+    return blocked_[static_cast<std::size_t>(z) * width_ + x] != 0;
+}
+
+void AutoplayRoute::Rebuild() {
+    shown_.assign(solids_.size(), false);
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    struct Shape {
+        glm::vec2 centre, half, axis; // a box: half sizes along its own axes, axis its local x
+        float radius;                 // a circle when above 0
+    };
+    std::vector<Shape> shapes;
+    for (std::size_t i = 0; i < solids_.size(); ++i) {
+        const engine::Collider* c = solids_[i].Get();
+        if (!Shown(c)) continue;
+        shown_[i] = true;
+        const engine::GameObject& o = *c->Owner();
+        const engine::ShapeDesc d = c->Shape();
+        Shape s{Flat(o.TransformPoint(c->Center)), glm::vec2(0.0f), glm::vec2(1.0f, 0.0f), 0.0f};
+        float reach = 0.0f;
+        if (d.kind == engine::ShapeDesc::Kind::Circle) {
+            s.radius = d.radius;
+            reach = d.radius;
+        } else {
+            s.half = d.halfExtents;
+            const glm::vec3 right =
+                o.TransformPoint(c->Center + glm::vec3(1, 0, 0)) - o.TransformPoint(c->Center);
+            s.axis = glm::length(Flat(right)) > 0.0f ? glm::normalize(Flat(right)) : glm::vec2(1, 0);
+            reach = glm::length(s.half);
+        }
+        lo = glm::min(lo, s.centre - reach - 2.0f);
+        hi = glm::max(hi, s.centre + reach + 2.0f);
+        shapes.push_back(s);
+    }
+    if (shapes.empty()) {
+        width_ = depth_ = 0;
+        blocked_.clear();
+        return;
+    }
+    origin_ = lo;
+    width_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell));
+    depth_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell));
+    blocked_.assign(static_cast<std::size_t>(width_) * depth_, 0);
+    for (const Shape& s : shapes) {
+        const float reach = (s.radius > 0.0f ? s.radius : glm::length(s.half)) + kClear;
+        const glm::ivec2 a = Cell(s.centre - reach), b = Cell(s.centre + reach);
+        for (int z = std::max(0, a.y); z <= std::min(depth_ - 1, b.y); ++z)
+            for (int x = std::max(0, a.x); x <= std::min(width_ - 1, b.x); ++x) {
+                const glm::vec2 d = Centre({x, z}) - s.centre;
+                bool inside = false;
+                if (s.radius > 0.0f) {
+                    inside = glm::length(d) < s.radius + kClear;
+                } else {
+                    const glm::vec2 local(glm::dot(d, s.axis), glm::dot(d, glm::vec2(-s.axis.y, s.axis.x)));
+                    const glm::vec2 out = glm::max(glm::abs(local) - s.half, glm::vec2(0.0f));
+                    inside = glm::length(out) < kClear;
+                }
+                if (inside) blocked_[static_cast<std::size_t>(z) * width_ + x] = 1;
+            }
+    }
+}
+
+bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
+    const float length = glm::length(b - a);
+    const int steps = std::max(1, static_cast<int>(length / (kCell * 0.5f)));
+    // Cells next to a wall where the walk starts or ends do not count: the character may stand there.
+    bool leaving = true;
+    int lastFree = -1;
+    for (int i = 0; i <= steps; ++i) {
+        const glm::ivec2 c = Cell(a + (b - a) * (static_cast<float>(i) / steps));
+        const bool blocked = Blocked(c.x, c.y);
+        if (!blocked) {
+            leaving = false;
+            lastFree = i;
+        } else if (!leaving && static_cast<float>(steps - i) * length / steps > kClear) {
+            return false;
+        }
+    }
+    return lastFree >= 0 || steps * 0.5f * kCell <= 2.0f * kClear;
+}
+
+void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
+    path_.clear();
+    pathGoal_ = to;
+    // The grid, grown by a margin so that a way round the edge of the site is found too.
+    const glm::ivec2 start = Cell(from), goal = Cell(to);
+    const int margin = 8;
+    const glm::ivec2 lo = glm::min(glm::ivec2(-margin), glm::min(start, goal) - margin);
+    const glm::ivec2 hi = glm::max(glm::ivec2(width_, depth_) + margin, glm::max(start, goal) + margin);
+    const glm::ivec2 size = hi - lo + 1;
+    auto index = [&](glm::ivec2 c) { return static_cast<std::size_t>(c.y - lo.y) * size.x + (c.x - lo.x); };
+    std::vector<float> cost(static_cast<std::size_t>(size.x) * size.y, std::numeric_limits<float>::max());
+    std::vector<int> from_(cost.size(), -1);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    auto guess = [&](glm::ivec2 c) {
+        const glm::vec2 d = glm::abs(glm::vec2(c - goal));
+        return std::max(d.x, d.y) + 0.4142f * std::min(d.x, d.y);
+    };
+    cost[index(start)] = 0.0f;
+    open.push({guess(start), static_cast<int>(index(start))});
+    bool found = false;
+    while (!open.empty()) {
+        const auto [f, at] = open.top();
+        open.pop();
+        const glm::ivec2 c(at % size.x + lo.x, at / size.x + lo.y);
+        if (c == goal) {
+            found = true;
+            break;
+        }
+        if (f - guess(c) > cost[static_cast<std::size_t>(at)] + 1e-3f) continue;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const glm::ivec2 n = c + glm::ivec2(dx, dz);
+                if ((dx == 0 && dz == 0) || n.x < lo.x || n.y < lo.y || n.x > hi.x || n.y > hi.y) continue;
+                // The goal may lie close to a wall; the rest must be free, corners not cut.
+                if (n != goal && (Blocked(n.x, n.y) || Blocked(c.x + dx, c.y) || Blocked(c.x, c.y + dz)))
+                    continue;
+                const float step = cost[static_cast<std::size_t>(at)] + (dx != 0 && dz != 0 ? 1.4142f : 1.0f);
+                if (step >= cost[index(n)]) continue;
+                cost[index(n)] = step;
+                from_[index(n)] = at;
+                open.push({step + guess(n), static_cast<int>(index(n))});
+            }
+    }
+    if (!found) return;
+    for (int at = static_cast<int>(index(goal)); at >= 0; at = from_[static_cast<std::size_t>(at)])
+        path_.push_back(Centre(glm::ivec2(at % size.x + lo.x, at / size.x + lo.y)));
+    std::reverse(path_.begin(), path_.end());
+    path_.back() = to;
+}
+
+glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
+    bool changed = shown_.size() != solids_.size();
+    for (std::size_t i = 0; !changed && i < solids_.size(); ++i)
+        changed = shown_[i] != Shown(solids_[i].Get());
+    if (changed) {
+        Rebuild();
+        path_.clear();
+        noWay_ = false;
+    }
+    const glm::vec2 a = Flat(from), b = Flat(to);
+    if (blocked_.empty() || Clear(a, b)) return to;
+    const bool sameGoal = glm::length(pathGoal_ - b) <= 0.3f;
+    if (sameGoal && noWay_) return to; // searched already: straight on, and the sidestep does the rest
+    if (path_.empty() || !sameGoal) Plan(a, b);
+    noWay_ = path_.empty();
+    if (path_.empty()) return to;
+    // The furthest point of the path in plain sight, looked for from the near end; a path left behind
+    // (the character pushed off it) is planned again.
+    std::size_t seen = path_.size();
+    for (std::size_t i = 0; i < path_.size(); ++i) {
+        if (Clear(a, path_[i]))
+            seen = i;
+        else if (seen != path_.size())
+            break;
+    }
+    if (seen == path_.size()) {
+        Plan(a, b);
+        noWay_ = path_.empty();
+        if (path_.empty()) return to;
+        seen = std::min<std::size_t>(1, path_.size() - 1);
+    }
+    path_.erase(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(seen));
+    return {path_.front().x, to.y, path_.front().y};
+}
+
+} // namespace quarrow

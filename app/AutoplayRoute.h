@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/Object.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class Collider;
+}
+
+namespace quarrow {
+
+// The autoplay's way round what stops the character: a grid over the ground marks where the solid
+// colliders shown now (grown by the character's radius) lie, and a shortest path through it is walked by
+// heading for its furthest point in plain sight. A straight line is taken whenever nothing is in the way.
+class AutoplayRoute {
+public:
+    // The solid colliders that may stand in the way, shown or not; the character's own are left out.
+    void SetObstacles(std::vector<engine::Ref<engine::Collider>> solids);
+
+    // Where to head now on the way from `from` to `to`.
+    glm::vec3 Next(glm::vec3 from, glm::vec3 to);
+
+private:
+    void Rebuild();
+    bool Blocked(int x, int z) const;
+    bool Clear(glm::vec2 a, glm::vec2 b) const; // nothing in the way along the segment
+    void Plan(glm::vec2 from, glm::vec2 to);
+    glm::ivec2 Cell(glm::vec2 p) const;
+    glm::vec2 Centre(glm::ivec2 c) const;
+
+    std::vector<engine::Ref<engine::Collider>> solids_;
+    std::vector<bool> shown_; // which of them the grid was built with
+    glm::vec2 origin_{0.0f};
+    int width_ = 0, depth_ = 0;
+    std::vector<std::uint8_t> blocked_;
+    std::vector<glm::vec2> path_;
+    glm::vec2 pathGoal_{1e9f};
+    bool noWay_ = false; // the last search for pathGoal_ found none
+};
+
+} // namespace quarrow
