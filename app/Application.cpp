@@ -140,8 +140,7 @@ void Application::Frame(float dt) {
     };
     const auto start = Clock::now();
     if (autoplay_) autoplay_->BeforeFrame();
-    if (engine::Input::PointerDown())
-        if (engine::UiButton* b = engine::ButtonAt(engine::Input::PointerPosition())) b->Click();
+    engine::PressButtons();
     scene_->Frame(dt);
     if (pendingScene_ >= 0) {
         const int next = pendingScene_;

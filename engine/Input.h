@@ -7,12 +7,19 @@ namespace engine {
 enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Count };
 
 // The primary pointer (first touch or left mouse button) and a few keys, as read at the start of a frame.
-// The pointer is read as it is, whatever overlay element is under it. Screen pixels, origin bottom left.
+// Screen pixels, origin bottom left. A press that an overlay button took (TakePress) is the button's alone:
+// from then until that pointer is up again the game reads no press, hold or release, so a tap on a button
+// never also steers or starts anything underneath it. The position is always the pointer's own.
 class Input {
 public:
-    static bool PointerDown() { return down_; }
-    static bool PointerUp() { return up_; }
-    static bool PointerHeld() { return held_; }
+    static bool PointerDown() { return down_ && !taken_; }
+    static bool PointerUp() { return up_ && !taken_; }
+    static bool PointerHeld() { return held_ && !taken_; }
+    // Called by the overlay when a button takes this frame's press.
+    static void TakePress() {
+        if (down_) taken_ = true;
+    }
+    static bool PressTaken() { return taken_; }
     static glm::vec2 PointerPosition() { return position_; }
     static bool KeyHeld(Key k) { return keys_[static_cast<int>(k)]; }
     // The arrows and WASD as a stick: x to the right, y up, each -1, 0 or 1 before a diagonal is brought
@@ -27,6 +34,9 @@ public:
     // Written by the platform or a driver once per frame, before the frame runs. A press and a release
     // within one frame are both seen: down and up are both set and held is false.
     static void SetPointer(bool down, bool up, bool held, glm::vec2 position) {
+        // A taken press ends with the frame whose pointer is no longer held; a new press is the game's
+        // until a button takes it.
+        if (down || !held_) taken_ = false;
         down_ = down;
         up_ = up;
         held_ = held;
@@ -34,6 +44,7 @@ public:
     }
     static void SetKey(Key k, bool held) { keys_[static_cast<int>(k)] = held; }
     static void Reset() {
+        taken_ = false;
         SetPointer(false, false, false, {0.0f, 0.0f});
         for (bool& k : keys_)
             k = false;
@@ -43,6 +54,7 @@ private:
     static inline bool down_ = false;
     static inline bool up_ = false;
     static inline bool held_ = false;
+    static inline bool taken_ = false;
     static inline glm::vec2 position_{0.0f};
     static inline bool keys_[static_cast<int>(Key::Count)] = {};
 };

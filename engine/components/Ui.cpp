@@ -79,4 +79,13 @@ UiButton* ButtonAt(glm::vec2 p) {
     return nullptr;
 }
 
+UiButton* PressButtons() {
+    if (!Input::PointerDown()) return nullptr;
+    UiButton* button = ButtonAt(Input::PointerPosition());
+    if (!button) return nullptr;
+    Input::TakePress();
+    button->Click();
+    return button;
+}
+
 } // namespace engine

@@ -109,4 +109,8 @@ public:
 // Finds the button a press at this screen point lands on, if any.
 UiButton* ButtonAt(glm::vec2 screenPoint);
 
+// The frame's press, if a button lies under it: the button takes the press (the game does not see it, see
+// Input) and is clicked. Called by the platform after it has written the pointer, before the frame runs.
+UiButton* PressButtons();
+
 } // namespace engine

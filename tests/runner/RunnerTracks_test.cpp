@@ -42,8 +42,7 @@ protected:
 
     void Frame(bool down, bool up, bool held, glm::vec2 at) {
         engine::Input::SetPointer(down, up, held, at);
-        if (down)
-            if (engine::UiButton* button = engine::ButtonAt(at)) button->Click();
+        engine::PressButtons();
         Frames(1);
     }
     void Idle(int frames) {
@@ -201,6 +200,35 @@ TEST_F(RunnerTracks, RunningIntoABarrierFailsAndContinueReplaysTheSameTrack) {
     Idle(60);
     EXPECT_EQ(LiveCamera(), Named("Player Camera"));
     EXPECT_EQ(engine::Log::CountErrors(), 0);
+}
+
+// The tap on Continue is the button's: the next run neither starts nor loses its hint until the screen is
+// touched again, however long the tap lasts.
+TEST_F(RunnerTracks, TheTapOnContinueReachesNeitherTheNextRunnerNorItsHint) {
+    WaitForLevel(1);
+    for (const int held : {0, 20}) {
+        SCOPED_TRACE(held);
+        Run(false);
+        engine::GameObject* panel = Named("End Panel");
+        for (int i = 0; i < 300 && !(panel->ActiveSelf() && Named("Fail")->ActiveSelf()); ++i)
+            Idle(1);
+        ASSERT_TRUE(Named("Fail")->ActiveSelf());
+        const int loaded = levelsLoaded;
+        const glm::vec2 button = Named("Continue")->GetComponent<engine::UiRect>()->Rect().Center();
+        Frame(true, held == 0, held > 0, button);
+        for (int i = 0; i < held; ++i)
+            Frame(false, false, true, button);
+        if (held > 0) Frame(false, true, false, button);
+        WaitForLevel(loaded + 1);
+        const float start = Runner()->Position().z;
+        Idle(60);
+        EXPECT_FLOAT_EQ(Runner()->Position().z, start) << "the runner waits for a touch";
+        EXPECT_TRUE(Named("Tutorial Hint")->ActiveSelf());
+        Frame(true, false, true, kAnchor);
+        Idle(30);
+        EXPECT_GT(Runner()->Position().z, start) << "the next touch starts it";
+        EXPECT_FALSE(Named("Tutorial Hint")->ActiveSelf());
+    }
 }
 
 } // namespace
