@@ -285,6 +285,7 @@ int Application::Run() {
         if (window_ && options_.frames <= 0) dt = std::clamp(elapsed, 0.0001f, 0.1f);
         if (window_ && options_.stats && frame > 0) frameTimes_.Add(elapsed);
         Frame(dt);
+        if (afterFrame_) afterFrame_(frame);
         ++frame;
         if (frameCap_) std::this_thread::sleep_until(frameCap_->NextStart(Clock::now()));
         if (soak_) soak_->AfterFrame(*scene_);

@@ -4,6 +4,7 @@
 #include "engine/services/FrameCap.h"
 #include "engine/services/FrameStats.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     ~Application();
     // The exit status: 0 done, 1 cannot run here (no display, store held by another game), 2 bad data.
     int Run();
+    // Called after every frame with its number (from 0), between frames as the platform's own events come:
+    // for a caller that embeds the game, such as a test that plays the window system.
+    void SetAfterFrame(std::function<void(int frame)> afterFrame) { afterFrame_ = std::move(afterFrame); }
 
     // The user's data folder (created on demand), where the store, the log and the analytics file live.
     static std::string UserDataFolder();
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<PlayAudit> audit_;
     std::unique_ptr<SoakReport> soak_;
     std::vector<std::string> scenes_;
+    std::function<void(int)> afterFrame_;
     int pendingScene_ = -1;
     int activeScene_ = -1;
     bool quit_ = false;
