@@ -28,6 +28,7 @@ using Vantrel::Quarrow::SellBehaviour;
 using Vantrel::Quarrow::SpawnBehaviour;
 using Vantrel::Quarrow::TaskBehaviour;
 using Vantrel::Quarrow::TutorialController;
+using Vantrel::Quarrow::Worker;
 using Stage = Vantrel::Quarrow::TutorialStage;
 
 namespace {
@@ -133,6 +134,7 @@ void LevelBehaviour::Start() {
 }
 
 void LevelBehaviour::LateUpdate() {
+    PassReachedGoals();
     PlayerBehaviour* player = _player.Get();
     PlayerController* controller = player ? player->Controller() : nullptr;
     if (!controller) return;
@@ -160,6 +162,7 @@ void LevelBehaviour::RestoreLevel() {
         std::set<std::pair<Held, int>>& held;
         ~Release() { held.clear(); }
     } release{_heldBack};
+    _restoring = true;
 
     if (PlayerBehaviour* player = _player.Get())
         player->RestoreState(
@@ -221,6 +224,7 @@ void LevelBehaviour::RestoreLevel() {
     for (const auto& entry : _sellAreas)
         if (SellBehaviour* sell = entry.Get()) Show(*sell, sell->UnlockTier() <= tier);
 
+    _restoring = false;
     PassReachedGoals();
 }
 
@@ -232,46 +236,95 @@ bool LevelBehaviour::TutorialAt(int stage) const {
 }
 
 void LevelBehaviour::NextTutorialStage() {
+    if (_restoring) return;
     if (TutorialController* tutorial = _tutorial.Get()) tutorial->NextStage();
     PassReachedGoals();
 }
 
 void LevelBehaviour::PassReachedGoals() {
     TutorialController* tutorial = _tutorial.Get();
-    if (!tutorial) return;
-    const auto count = [this](auto&& counted) {
+    if (!tutorial || _restoring) return;
+    // A purchase made ahead of the markers, a worker handed on early, a find made before its stage, or a
+    // restart after any of them may already have reached the goal a stage waits for; that event will not
+    // come again. Each pass moves one stage, so a run of met goals passes in order.
+    while (tutorial->Stage() != Stage::Complete && GoalReached(static_cast<int>(tutorial->Stage())))
+        tutorial->NextStage();
+}
+
+bool LevelBehaviour::GoalReached(int stage) const {
+    const auto anyTask = [this](auto&& test) {
+        return std::any_of(_tasks.begin(), _tasks.end(), [&](const engine::Ref<TaskBehaviour>& t) {
+            const TaskBehaviour* task = t.Get();
+            return task && test(*task);
+        });
+    };
+    const auto countRefineries = [this](auto&& test) {
         return static_cast<int>(std::count_if(_refineries.begin(), _refineries.end(),
                                               [&](const engine::Ref<RefineryBehaviour>& r) {
                                                   const RefineryBehaviour* refinery = r.Get();
-                                                  return refinery && counted(*refinery);
+                                                  return refinery && test(*refinery);
                                               }));
     };
-    const auto shown = [&] {
-        return count([](const RefineryBehaviour& r) { return r.Object().ActiveSelf(); });
+    const auto refineriesShown = [&] {
+        return countRefineries([](const RefineryBehaviour& r) { return r.Object().ActiveSelf(); });
     };
-    const auto bought = [&] { return count([](const RefineryBehaviour& r) { return r.Active; }); };
-    // A purchase made ahead of the markers, or a restart after it, may already have reached the goal a
-    // refinery stage waits for; that event will not come again.
-    for (;;) {
-        bool reached = false;
-        switch (tutorial->Stage()) {
-        case Stage::UpgradeFinished:
-            reached = shown() >= 1;
-            break;
-        case Stage::RefineryActivate1:
-            reached = bought() >= 1;
-            break;
-        case Stage::RefineryComplete1:
-            reached = shown() >= 2;
-            break;
-        case Stage::RefineryActivate2:
-            reached = bought() >= 2;
-            break;
-        default:
-            break;
-        }
-        if (!reached) return;
-        tutorial->NextStage();
+    const auto refineriesBought = [&] {
+        return countRefineries([](const RefineryBehaviour& r) { return r.Active; });
+    };
+    const auto bought = [&](bool mine) {
+        return anyTask(
+            [mine](const TaskBehaviour& t) { return t.Active && (mine ? IsMine(&t) : IsSchool(&t)); });
+    };
+    // Workers that have been inside a school, or beyond it, were picked up from a spawner and dropped there.
+    const auto mineCrewed = [&] {
+        return anyTask([](const TaskBehaviour& t) { return t.Active && IsMine(&t) && t.WorkerCount() > 0; });
+    };
+    const auto schoolUsed = [&] {
+        return anyTask([](const TaskBehaviour& t) {
+            return t.Active && IsSchool(&t) && t.WorkerCount() + t.WaitingCount() > 0;
+        });
+    };
+    const PlayerBehaviour* player = _player.Get();
+    const auto carries = [player](bool trainedOnly) {
+        if (!player) return false;
+        const auto& workers = player->Workers();
+        return std::any_of(workers.begin(), workers.end(), [trainedOnly](const engine::Ref<Worker>& w) {
+            return w && (!trainedOnly || w->State() != Vantrel::Quarrow::WorkerState::Rookie);
+        });
+    };
+    const GameManager* game = Game();
+    const TutorialController* tutorial = _tutorial.Get();
+
+    switch (static_cast<Stage>(stage)) {
+    case Stage::AcademyActivate:
+        return bought(false);
+    case Stage::WorkerPickup:
+        return carries(false) || schoolUsed() || mineCrewed();
+    case Stage::AcademyDrop:
+        return schoolUsed() || carries(true) || mineCrewed();
+    case Stage::MineActivate:
+        return bought(true);
+    case Stage::AcademyPickup:
+        return carries(true) || mineCrewed();
+    case Stage::MineDrop:
+        return mineCrewed();
+    case Stage::MineDropComplete:
+        // Found while an earlier stage was up and already acknowledged; an open screen still waits for its
+        // click, which ends the stage itself.
+        return game && game->GetDiamondFound(Vantrel::Quarrow::OreType::Diamond) && tutorial &&
+               !tutorial->DiamondFoundShown();
+    case Stage::UpgradeMine:
+        return anyTask([](const TaskBehaviour& t) { return t.Active && IsMine(&t) && t.GetLevel() > 1; });
+    case Stage::UpgradeFinished:
+        return refineriesShown() >= 1;
+    case Stage::RefineryActivate1:
+        return refineriesBought() >= 1;
+    case Stage::RefineryComplete1:
+        return refineriesShown() >= 2;
+    case Stage::RefineryActivate2:
+        return refineriesBought() >= 2;
+    default:
+        return false;
     }
 }
 

@@ -59,6 +59,7 @@ public:
     void OnDisable() override;
     void Start() override;
     // After the routines of the frame, so that a camera shot holds the player from the next physics step on.
+    // Also passes tutorial stages whose goal was met in a way that raised none of the events they wait for.
     void LateUpdate() override;
 
     static void Reflect(engine::TypeBuilder<LevelBehaviour>& t);
@@ -92,8 +93,9 @@ private:
     int RefineryIndex(const Vantrel::Quarrow::RefineryBehaviour* refinery) const;
     bool TutorialAt(int stage) const;
     void NextTutorialStage();
-    // Moves the tutorial past refinery stages whose goal the site already meets.
+    // Moves the tutorial past every stage whose goal the site already meets.
     void PassReachedGoals();
+    bool GoalReached(int stage) const;
 
     // Saved values that this level reads lowered to what its parts offer: the keys carry no level number, so
     // the value may be another level's (or a later data version's) real progress. The restore's own
@@ -110,6 +112,9 @@ private:
     std::vector<engine::Ref<Vantrel::Quarrow::SpawnBehaviour>> _spawnAreas;
     engine::Ref<Vantrel::Quarrow::PlayerBehaviour> _player;
     engine::Ref<Vantrel::Quarrow::TutorialController> _tutorial;
+    // While the restore runs, the events it raises are not the player's doing and the site is half built:
+    // the tutorial waits for it to finish.
+    bool _restoring = false;
 };
 
 } // namespace Kestrum

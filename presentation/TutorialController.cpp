@@ -130,6 +130,11 @@ void TutorialController::EnableDiamondFound(OreType oreType) {
     if (panel < _diamondFoundPanels.size()) Show(_diamondFoundPanels[panel], true);
 }
 
+bool TutorialController::DiamondFoundShown() const {
+    const engine::GameObject* canvas = _diamondFoundCanvas.Get();
+    return canvas && canvas->ActiveSelf();
+}
+
 void TutorialController::DisableDiamondFound() {
     Show(_diamondFoundCanvas, false);
     for (const auto& panel : _diamondFoundPanels)

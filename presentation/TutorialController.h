@@ -30,6 +30,8 @@ public:
     // A marker's camera is showing its target; the player is held still meanwhile.
     bool CameraActive() const { return _cameraActive; }
     bool CameraRoutineRunning() const { return _cameraRoutine; }
+    // The gem-found screen is up, waiting to be closed.
+    bool DiamondFoundShown() const;
     TutorialArrow* CurrentArrow() const { return _currentActive.Get(); }
     int ArrowCount() const { return static_cast<int>(_arrows.size()); }
 

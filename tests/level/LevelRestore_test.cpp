@@ -3,8 +3,10 @@
 #include "engine/Input.h"
 #include "level/StateDump.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace level {
@@ -242,6 +244,69 @@ INSTANTIATE_TEST_SUITE_P(Restored, ReachedGoalTest,
                          [](const ::testing::TestParamInfo<GoalCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A goal that can only be met once (a purchase, a level, the first find, a crew handed on) met ahead of its
+// stage, then a restart or play reaching that stage: the stage passes at once instead of waiting for good.
+struct EarlyGoalCase {
+    const char* name;
+    int tier;
+    int stage;
+    std::vector<std::pair<std::string, int>> saved;
+    // What play raises after the load, on the level's first school and mine; none: the restore alone.
+    std::function<void(TaskBehaviour* school, TaskBehaviour* mine)> play;
+    int expected;
+    friend void PrintTo(const EarlyGoalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EarlyGoalTest : public LevelRestoreTest, public ::testing::WithParamInterface<EarlyGoalCase> {};
+
+TEST_P(EarlyGoalTest, PassesItsStageAtOnce) {
+    const EarlyGoalCase& c = GetParam();
+    Store().SetInt("Tier", c.tier);
+    Store().SetInt("Tutorial", c.stage);
+    for (const auto& [key, value] : c.saved)
+        Store().SetInt(key, value);
+    Load(FiveTiers());
+    if (c.play) {
+        c.play(Task(0), Task(1));
+        scene->Frame(kFrame);
+    }
+    EXPECT_EQ(Stage(), c.expected);
+    EXPECT_EQ(Store().GetInt("Tutorial", -1), c.expected);
+    EXPECT_FALSE(Shown(Refinery(0)) || Shown(Refinery(1))) << "no refinery below its unlock tier";
+}
+
+void SchoolTakesAWorker(TaskBehaviour* school, TaskBehaviour*) {
+    TaskBehaviour::WorkerAdd.Raise(school);
+}
+void MineTakesAWorker(TaskBehaviour*, TaskBehaviour* mine) {
+    TaskBehaviour::WorkerAdd.Raise(mine);
+}
+void APieceIsSold(TaskBehaviour*, TaskBehaviour*) {
+    SellBehaviour::Sell.Raise();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Goals, EarlyGoalTest,
+    ::testing::Values(
+        EarlyGoalCase{"SchoolBoughtBeforeRestartAt0", 1, 0, {}, nullptr, 1},
+        EarlyGoalCase{"MineBoughtBeforeRestartAt3", 2, 3, {}, nullptr, 4},
+        EarlyGoalCase{"MineBoughtDuringStage2", 2, 2, {}, SchoolTakesAWorker, 4},
+        EarlyGoalCase{"TrainedWorkersWaitingAt2", 1, 2, {{"TaskWaitingCount0", 2}}, nullptr, 3},
+        EarlyGoalCase{"MineCrewedBeforeRestartAt3", 2, 3, {{"TaskCount1", 2}}, nullptr, 6},
+        EarlyGoalCase{"DiamondFoundBeforeRestartAt5",
+                      2,
+                      5,
+                      {{"TaskCount1", 1}, {"DiamondFoundDiamond", 1}},
+                      nullptr,
+                      7},
+        EarlyGoalCase{"DiamondFoundBeforeStage6", 2, 5, {{"DiamondFoundDiamond", 1}}, MineTakesAWorker, 7},
+        EarlyGoalCase{"NoDiamondAtStage6", 2, 5, {}, MineTakesAWorker, 6},
+        EarlyGoalCase{"MineUpgradedBeforeRestartAt9", 2, 9, {{"TaskLevel1", 2}}, nullptr, 10},
+        EarlyGoalCase{"MineAtTopLevelBeforeRestartAt9", 2, 9, {{"TaskLevel1", 3}}, nullptr, 10},
+        EarlyGoalCase{"MineAtTopLevelWhenStage9Begins", 2, 8, {{"TaskLevel1", 3}}, APieceIsSold, 10},
+        EarlyGoalCase{"MineAtLevel1WhenStage9Begins", 2, 8, {}, APieceIsSold, 9}),
+    [](const ::testing::TestParamInfo<EarlyGoalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelRestoreTest, ARefineryStageBegunWithItsGoalMetPassesAtOnce) {
     Store().SetInt("Tier", 4);
