@@ -91,6 +91,9 @@ public:
     // Depth first, this object first; skips inactive objects unless includeInactive.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same into one list: a whole scene's search makes no list per object.
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
 
     // Visits this object and its descendants depth first; stops when fn returns false.
@@ -180,13 +183,18 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
 
 template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !Dormant() && !activeInHierarchy_) return out;
-    for (auto* t : GetComponents<T>())
-        out.push_back(t);
-    for (const auto& child : children_)
-        for (auto* t : child->GetComponentsInChildren<T>(includeInactive))
-            out.push_back(t);
+    AppendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !Dormant() && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+        if (!c->Destroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : children_)
+        child->AppendComponentsInChildren(out, includeInactive);
 }
 
 template <class T> T* GameObject::GetComponentInParent() const {

@@ -149,8 +149,8 @@ private:
 template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& root : roots_)
-        for (auto* t : root->GetComponentsInChildren<T>(includeInactive))
-            if (!t->Owner()->Destroying()) out.push_back(t);
+        root->AppendComponentsInChildren(out, includeInactive);
+    std::erase_if(out, [](const T* t) { return t->Owner()->Destroying(); });
     return out;
 }
 

@@ -72,6 +72,8 @@ void Worker::SetDiamond(bool diamond) {
 }
 
 void Worker::SetRunning(bool running) {
+    // Asked every frame; the models hold the value already unless it changes (nothing else sets it).
+    if (running == _running) return;
     _running = running;
     if (!_models.empty()) SetOnModels(Running1, running);
 }

@@ -246,6 +246,10 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path, Acc
         return result;
     }
 
+    // A new file gets small pages: a commit writes whole pages to the log, and most commits change a
+    // row or two. Only possible before the first table exists.
+    if (write && empty && (rc = Run(raw, "PRAGMA page_size=1024")) != SQLITE_OK)
+        return fail(Classify(rc), Message(raw, rc));
     if (write && (rc = SetJournal(raw, path)) != SQLITE_OK) return fail(Classify(rc), Message(raw, rc));
     std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(std::move(db)));
     Statement select;
