@@ -447,4 +447,12 @@ std::vector<LoadError> CheckLevels(engine::AssetDatabase& db) {
     return errors;
 }
 
+std::vector<LoadError> CheckData(engine::AssetDatabase& db) {
+    db.LoadEverything();
+    std::vector<LoadError> errors = db.Errors();
+    for (auto& e : CheckLevels(db))
+        errors.push_back(std::move(e));
+    return errors;
+}
+
 } // namespace Kestrum

@@ -12,4 +12,7 @@ namespace Kestrum {
 // colliders...). Every loaded level template and tuning record of the database is checked.
 std::vector<engine::LoadError> CheckLevels(engine::AssetDatabase& db);
 
+// What `quarrow check` reports: every data file of the database's folder loaded, then the level rules.
+std::vector<engine::LoadError> CheckData(engine::AssetDatabase& db);
+
 } // namespace Kestrum

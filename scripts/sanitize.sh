@@ -15,9 +15,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 
-# RelWithDebInfo (-O2): GCC's -O3 warns falsely (-Wrestrict) in inlined string code, and warnings are errors.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARROW_SANITIZE=ON -DQUARROW_BENCH=OFF \
-    >/dev/null
+    -DQUARROW_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
 # Mesa's software driver, loaded by SDL and unloaded before the leak check at exit, would leave its

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Rendering tests use SDL's offscreen driver (no display needed).
-# The plain run comes first so that its failures show early; then the sanitizer run and the bounded fuzz
-# runs (QUARROW_FUZZ_SECONDS each, default 30).
+# The plain run comes first so that its failures show early; then the clang Release build, the sanitizer
+# run and the fuzz programs' fixed check (their inputs replayed, then a fixed number of runs from a fixed
+# seed). Every part gives the same answer on the same commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Build and test parallelism; QUARROW_JOBS lowers it on a shared machine.
@@ -9,5 +10,6 @@ jobs="${QUARROW_JOBS:-$(nproc)}"
 scripts/setup.sh
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/release.sh
 scripts/sanitize.sh
-scripts/fuzz.sh "${QUARROW_FUZZ_SECONDS:-30}"
+scripts/fuzz.sh

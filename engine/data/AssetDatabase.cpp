@@ -78,8 +78,10 @@ public:
 
     std::string Pointer() const {
         std::string p;
-        for (const auto& t : path_)
-            p += "/" + Escape(t);
+        for (const auto& t : path_) {
+            p += '/';
+            p += Escape(t);
+        }
         return p;
     }
 
