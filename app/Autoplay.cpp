@@ -27,6 +27,7 @@
 #include "presentation/TutorialStage.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -540,8 +541,10 @@ bool Autoplay::ChooseStrategy() {
 bool Autoplay::AfterFrame() {
     World w = Read();
     const double now = engine::Time::Now();
-    if (!w.game || !w.level) return options_.seconds > 0.0 && now >= options_.seconds;
     const int stage = w.tutorial ? static_cast<int>(w.tutorial->Stage()) : -1;
+    // After the frame's commit, as a crash between two frames; nothing is flushed or closed.
+    if (options_.killAt && options_.killAt->Due(now, stage)) std::raise(SIGKILL);
+    if (!w.game || !w.level) return options_.seconds > 0.0 && now >= options_.seconds;
     const int tier = w.game->PlayerTier();
     if (topTier_ < 0) {
         for (const auto& t : w.level->Tasks())

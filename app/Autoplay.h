@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/AutoplayRoute.h"
+#include "app/KillMoment.h"
 #include "app/ProgressPlot.h"
 
 #include <glm/glm.hpp>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ public:
         double seconds = 0.0; // stop after this much game time (0: no limit)
         std::string report;   // SVG plot of money, tier and stage over game time
         int carryOver = 0;    // ore pieces collected past the carry capacity
+        std::optional<KillMoment> killAt; // dies there with SIGKILL, as a crash would
     };
     explicit Autoplay(Options options);
     virtual ~Autoplay() = default;

@@ -2,6 +2,7 @@
 #include "app/CrowdDemo.h"
 #include "app/DemoComponents.h"
 #include "app/FrameTime.h"
+#include "app/KillMoment.h"
 #include "app/LevelMap.h"
 #include "core/GameTypes.h"
 #include "engine/EngineTypes.h"
@@ -21,12 +22,10 @@ namespace {
 int Check(const std::string& dataDir) {
     engine::AssetDatabase db(dataDir);
     engine::AssetDatabase::SetCurrent(&db);
-    db.LoadEverything();
-    for (auto& e : Kestrum::CheckLevels(db))
-        db.AddError(std::move(e));
-    for (const auto& e : db.Errors())
+    const auto errors = Kestrum::CheckData(db);
+    for (const auto& e : errors)
         std::printf("%s\n", e.Format().c_str());
-    if (!db.Errors().empty()) return 2;
+    if (!errors.empty()) return 2;
     std::printf("quarrow check: %s is valid\n", dataDir.c_str());
     return 0;
 }
@@ -83,6 +82,12 @@ int main(int argc, char** argv) {
                    "Autoplay: collect this many ore pieces past the carry capacity (the character slows down "
                    "but carries them)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--kill-at", o.killAt,
+                   "Autoplay: kill the game with SIGKILL at S seconds of game time, or S seconds after the "
+                   "tutorial reaches stage N (stage:N+S), as a crash would")
+        ->check([](const std::string& v) -> std::string {
+            return quarrow::KillMoment::Parse(v) ? "" : "expected S or stage:N+S";
+        });
     app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
     app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
     app.add_option("--soak-report", o.soakReport,

@@ -3,11 +3,13 @@
 // line the game printed (a line is printed after the frame that reached it was committed); after every
 // clean stop it holds exactly the state the game dumped; the playthrough still ends complete.
 //
-// Most kills come at a random moment of a run at full speed, shared out by game time over the stretches
-// between the uninterrupted run's progress points; such a run stops by itself at the next point. Stages 6
-// (the gem screen) and 12 (never saved) last only milliseconds of real time at full speed, so the kills
-// meant for them come from runs resumed just before the stage and paced to a few times real time, at a
-// random moment early in the stage. Whether a kill fell inside the stage is judged by the store afterwards.
+// The moments are drawn from a seeded generator in game time and the game kills itself there
+// (--kill-at), so that a run of the test is the same on a fast machine and a busy one. Most kills come at
+// a random moment of a run, shared out by game time over the stretches between the uninterrupted run's
+// progress points; such a run stops by itself at the next point. The kills meant for stages 6 (the gem
+// screen) and 12 (never saved), short stretches a restart is most likely to get wrong, come from runs
+// resumed just before the stage, at a random moment early in it. Whether a kill fell inside the stage is
+// judged by the store afterwards.
 //
 // Autoplay collects ore past the carry capacity (which only slows the character down), so that many kills
 // find such a load: a start on a copy of the store must rebuild every piece of it.
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,12 +51,11 @@ using Clock = GameProcess::Clock;
 constexpr int kComplete = 19;
 constexpr int kGemStage = 6;      // the gem-found screen
 constexpr int kUnsavedStage = 12; // never saved: a restart resumes at 11 and passes it at once
-// A run aimed at the gem stage resumes this many stages before it, so that the stage also begins while
-// paced, not only comes back from the store.
+// A run aimed at the gem stage resumes this many stages before it, so that the stage also begins in the
+// run, not only comes back from the store.
 constexpr int kGemLeadIn = 1;
-// Real seconds the stage should last in a paced run, and the share of it in which the kill falls: a
-// resumed stage can be shorter than in the uninterrupted run.
-constexpr double kAimedStageReal = 0.8;
+// The share of the aimed stage's length in which the kill falls: a resumed stage can be shorter than in
+// the uninterrupted run.
 constexpr double kKillWithin = 0.35;
 constexpr double kKillWhileLoading = 0.1;
 // Ore pieces autoplay collects past the capacity: with it the load is past the capacity for about two thirds
@@ -68,10 +70,6 @@ int KillsWanted() {
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-Clock::duration After(double seconds) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 // The uninterrupted run's progress lines in order, each a point the playthrough passes; lines of the same
@@ -171,10 +169,10 @@ enum class Aim { Anywhere, GemStage, UnsavedStage };
 struct Segment {
     Aim aim = Aim::Anywhere;
     int target = -1;         // the aimed stage
-    double pace = 0.0;       // 0: full speed
     double gameLength = 0.0; // of the aimed stage in the uninterrupted run
     std::string until = "complete";
     double seconds = 4000.0; // of game time, at most
+    std::string killAt;      // the game's --kill-at; empty: no kill
 };
 
 TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete) {
@@ -208,11 +206,8 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
 
     const double gameEnd = base.milestones.back().line.time;
     const std::vector<Milestone> points = Milestones(base);
-    // Real seconds from the start to the level's load, and game seconds per real second after it; both
-    // measured again by every run at full speed.
-    double loadReal = base.milestones.front().real;
-    double gameSpeed = (gameEnd - base.milestones.front().line.time) /
-                       std::max(0.01, base.milestones.back().real - base.milestones.front().real);
+    // Game seconds from the start to the level's load, measured again by every run.
+    double loadGame = base.milestones.front().line.time;
     const std::string store = dir.File("crash.db");
     const SiteLimits limits{topTier};
 
@@ -234,12 +229,12 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             done < kills && inUnsavedStage < stageQuota && unsavedTries < stageTries && saved < kUnsavedStage;
         Segment plan;
         if (gemOpen && saved >= kGemStage - kGemLeadIn) {
-            plan = {Aim::GemStage, kGemStage, gemLength / kAimedStageReal, gemLength};
+            plan = {Aim::GemStage, kGemStage, gemLength};
             ++gemTries;
         } else if (unsavedOpen && saved == kUnsavedStage - 1 && FirstRefineryBought(last)) {
             // Stage 11 ends with the first refinery bought: a store that says 11 with it bought was left
             // inside 12.
-            plan = {Aim::UnsavedStage, kUnsavedStage, unsavedLength / kAimedStageReal, unsavedLength};
+            plan = {Aim::UnsavedStage, kUnsavedStage, unsavedLength};
             ++unsavedTries;
         }
         // A run not aimed at a stage ends at the next point of the playthrough, so that every stretch gets
@@ -258,9 +253,14 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
 
         const int gemLeft = gemOpen ? stageQuota - inGemStage : 0;
         const int unsavedLeft = unsavedOpen ? stageQuota - inUnsavedStage : 0;
-        auto killAt = Clock::time_point::max();
-        double randomKillGame = -1.0; // game seconds after the level's load, for a random kill
-        if (plan.aim == Aim::Anywhere && done < kills) {
+        if (plan.aim != Aim::Anywhere) {
+            // Early in the stage, or at once when the run resumes past it (the try is lost, the kill still
+            // counts). What a stage's goal needs is saved as it is gathered, so each try of the same stage
+            // resumes nearer its end: the window shrinks with every kill that fell inside it.
+            const int inside = plan.aim == Aim::GemStage ? inGemStage : inUnsavedStage;
+            plan.killAt = "stage:" + std::to_string(plan.target) + "+" +
+                          std::to_string(uniform(kKillWithin * plan.gameLength / (1 + inside)));
+        } else if (done < kills) {
             // The random kills due by the end of this stretch, had they been spread evenly over the
             // uninterrupted run's game time; a restart costs progress, so more of them fall than are due.
             const int randomAll = kills - (done - randomDone) - gemLeft - unsavedLeft;
@@ -277,40 +277,31 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
                 const double window = 0.8 * std::max(points[next].length, 1.0) /
                                       (last ? std::max(due, 1) + 2 : std::max(due, 1));
                 // Some kills come while the game starts and loads; the rest once the level is there, at
-                // a random moment of the window, reckoned in real time at the speed measured so far.
+                // a random moment of the window.
                 if (uniform(1.0) < kKillWhileLoading)
-                    killAt = start + After(uniform(loadReal));
+                    plan.killAt = std::to_string(uniform(loadGame));
                 else
-                    randomKillGame = uniform(window);
+                    plan.killAt = std::to_string(loadGame + uniform(window));
             }
         }
         for (const std::string& a :
              {std::string("--until"), plan.until, std::string("--seconds"), std::to_string(plan.seconds),
               std::string("--dump"), dir.File("crash.json")})
             args.push_back(a);
-        if (plan.pace > 0.0) {
-            args.push_back("--pace");
-            args.push_back(std::to_string(plan.pace));
+        if (!plan.killAt.empty()) {
+            args.push_back("--kill-at");
+            args.push_back(plan.killAt);
         }
         GameProcess game(args, dir.File("crash.err"));
         ASSERT_TRUE(game.Started());
+        // Not a limit on speed: a run that never ends would otherwise hold the test for ever.
         const auto giveUp = start + std::chrono::seconds(300);
         int segmentStage = -1, segmentTier = -1, segmentTop = -1, stageLines = 0;
-        bool reachedTarget = false;
-
-        std::optional<ProgressLine> firstLine, lastLine;
-        double firstReal = 0.0, lastReal = 0.0;
+        std::optional<ProgressLine> firstLine;
         auto take = [&](const std::string& line) {
             const auto p = ParseProgress(line);
             if (!p) return;
-            const double real = Seconds(Clock::now() - start);
-            if (!firstLine) {
-                firstLine = p;
-                firstReal = real;
-                if (randomKillGame >= 0.0) killAt = Clock::now() + After(randomKillGame / gameSpeed);
-            }
-            lastLine = p;
-            lastReal = real;
+            if (!firstLine) firstLine = p;
             if (!p->stage) {
                 segmentTier = p->value;
                 return;
@@ -318,35 +309,15 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
             segmentStage = p->value;
             segmentTop = std::max(segmentTop, p->value);
             ++stageLines;
-            if (plan.aim == Aim::Anywhere) return;
-            if (p->value == plan.target && !reachedTarget) {
-                reachedTarget = true;
-                // The game runs at most at its pace, so this much real time is at most pace times as much
-                // game time into the stage.
-                // What a stage's goal needs is saved as it is gathered, so each try of the same stage
-                // resumes nearer its end: the window shrinks with every kill that fell inside it.
-                const int inside = plan.aim == Aim::GemStage ? inGemStage : inUnsavedStage;
-                killAt =
-                    Clock::now() + After(uniform(kKillWithin * plan.gameLength / (1 + inside)) / plan.pace);
-            } else if (p->value > plan.target) {
-                killAt = Clock::now(); // passed it already: the try is lost, the kill still counts
-            }
         };
 
-        bool killed = false;
         for (;;) {
-            if (auto line = game.ReadLine(std::min(killAt, giveUp))) {
+            if (auto line = game.ReadLine(giveUp)) {
                 take(*line);
                 continue;
             }
             if (game.OutputEnded()) break;
-            const auto now = Clock::now();
-            if (now >= killAt) {
-                game.Kill();
-                killed = true;
-                break;
-            }
-            if (now >= giveUp) {
+            if (Clock::now() >= giveUp) {
                 game.Kill();
                 FAIL() << "segment " << segment << " made no end in 300 s (stage " << segmentStage
                        << ", tier " << segmentTier << ")";
@@ -356,11 +327,8 @@ TEST(CrashResume, KilledAtRandomMomentsTheGameResumesFromTheStoreAndEndsComplete
         for (const std::string& line : game.RestOfOutput())
             take(line);
         const int status = game.Wait();
-        if (plan.pace == 0.0 && firstLine) {
-            loadReal = firstReal;
-            const double game = lastLine->time - firstLine->time, real = lastReal - firstReal;
-            if (game > 5.0 && real > 0.005) gameSpeed = 0.5 * gameSpeed + 0.5 * game / real;
-        }
+        const bool killed = status == 128 + SIGKILL;
+        if (firstLine) loadGame = firstLine->time;
         // A segment's first line can be the tutorial's stage before the level's restore set it.
         if (segmentTop > 0 || stageLines > 1) {
             EXPECT_GE(segmentTop, std::min(stage, kUnsavedStage - 1))

@@ -349,14 +349,15 @@ TEST(StoreLock, ASecondGameOnAHeldStoreIsRefusedAndTheFirstPlaysOn) {
     for (const char* a : {"--until", "stage:3", "--pace", "2", "--dump"})
         firstArgs.push_back(a);
     firstArgs.push_back(dir.File("first.json"));
-    // Paced, so that it still runs however long the second takes to start.
+    // Paced, so that it has not ended by the time it is stopped.
     GameProcess first(firstArgs, dir.File("first.err"));
     ASSERT_TRUE(first.Started());
-    // Once the first game prints, it holds the store.
+    // Once the first game prints, it holds the store; stopped, it holds it however long the second takes.
     ASSERT_TRUE(first.ReadLine(GameProcess::Clock::now() + std::chrono::seconds(60)))
         << "the game never loaded";
-
+    first.Stop();
     const GameRun second = RunGame(AutoplayArgs(dir, store, "second"), dir.File("second.err"));
+    first.Continue();
     const std::string message = ReadText(dir.File("second.err"));
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(message.find("in use by another running process"), std::string::npos) << message;

@@ -95,6 +95,14 @@ void GameProcess::Kill() {
     Wait();
 }
 
+void GameProcess::Stop() {
+    if (pid_ > 0 && !status_) kill(pid_, SIGSTOP);
+}
+
+void GameProcess::Continue() {
+    if (pid_ > 0 && !status_) kill(pid_, SIGCONT);
+}
+
 int GameProcess::Wait() {
     if (status_) return *status_;
     if (pid_ <= 0) return -1;
