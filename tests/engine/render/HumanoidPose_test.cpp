@@ -33,7 +33,6 @@ void ExpectSamePose(const HumanoidPose& a, const HumanoidPose& b) {
 constexpr PoseWeights kRunning{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr PoseWeights kSitting{0.0f, 1.0f, 0.0f, 0.0f};
 constexpr PoseWeights kMining{0.0f, 0.0f, 1.0f, 0.0f};
-constexpr PoseWeights kCarrying{0.0f, 0.0f, 0.0f, 1.0f};
 
 struct PartCase {
     const char* name;
