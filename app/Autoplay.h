@@ -35,10 +35,10 @@ float Flat(glm::vec3 a, glm::vec3 b);
 class Autoplay {
 public:
     struct Options {
-        std::string until;    // "complete", "tier:N", "stage:N" or empty
-        double seconds = 0.0; // stop after this much game time (0: no limit)
-        std::string report;   // SVG plot of money, tier and stage over game time
-        int carryOver = 0;    // ore pieces collected past the carry capacity
+        std::string until;                // "complete", "tier:N", "stage:N" or empty
+        double seconds = 0.0;             // stop after this much game time (0: no limit)
+        std::string report;               // SVG plot of money, tier and stage over game time
+        int carryOver = 0;                // ore pieces collected past the carry capacity
         std::optional<KillMoment> killAt; // dies there with SIGKILL, as a crash would
     };
     explicit Autoplay(Options options);
