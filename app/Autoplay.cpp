@@ -287,7 +287,7 @@ void Autoplay::BeforeFrame() {
     }
     const glm::vec3 p = w.player->Owner()->Position();
     const float dist = Flat(p, goal_.target);
-    if (std::getenv("QUARROW_AUTOPLAY_TRACE") && engine::Time::FrameCount() % 60 == 0)
+    if (engine::Time::FrameCount() % 60 == 0 && std::getenv("QUARROW_AUTOPLAY_TRACE"))
         std::fprintf(stderr, "[%.1f] %s target (%.1f, %.1f) at (%.1f, %.1f) dist %.2f money %d\n", now,
                      goal_.what.c_str(), goal_.target.x, goal_.target.z, p.x, p.z, dist,
                      w.game->MoneyAmount());

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 namespace quarrow {
 namespace {
@@ -130,26 +129,23 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
     const glm::ivec2 hi = glm::max(glm::ivec2(width_, depth_) + margin, glm::max(start, goal) + margin);
     const glm::ivec2 size = hi - lo + 1;
     auto index = [&](glm::ivec2 c) { return static_cast<std::size_t>(c.y - lo.y) * size.x + (c.x - lo.x); };
-    std::vector<float> cost(static_cast<std::size_t>(size.x) * size.y, std::numeric_limits<float>::max());
-    std::vector<int> from_(cost.size(), -1);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    search_.Begin(static_cast<std::size_t>(size.x) * size.y);
     auto guess = [&](glm::ivec2 c) {
         const glm::vec2 d = glm::abs(glm::vec2(c - goal));
         return std::max(d.x, d.y) + 0.4142f * std::min(d.x, d.y);
     };
-    cost[index(start)] = 0.0f;
-    open.push({guess(start), static_cast<int>(index(start))});
+    search_.Reach(index(start), 0.0f, -1);
+    search_.Push(guess(start), static_cast<int>(index(start)));
     bool found = false;
-    while (!open.empty()) {
-        const auto [f, at] = open.top();
-        open.pop();
+    while (!search_.Empty()) {
+        const auto [f, at] = search_.Pop();
         const glm::ivec2 c(at % size.x + lo.x, at / size.x + lo.y);
         if (c == goal) {
             found = true;
             break;
         }
-        if (f - guess(c) > cost[static_cast<std::size_t>(at)] + 1e-3f) continue;
+        const float here = search_.Cost(static_cast<std::size_t>(at));
+        if (f - guess(c) > here + 1e-3f) continue;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 const glm::ivec2 n = c + glm::ivec2(dx, dz);
@@ -157,15 +153,14 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
                 // The goal may lie close to a wall; the rest must be free, corners not cut.
                 if (n != goal && (Blocked(n.x, n.y) || Blocked(c.x + dx, c.y) || Blocked(c.x, c.y + dz)))
                     continue;
-                const float step = cost[static_cast<std::size_t>(at)] + (dx != 0 && dz != 0 ? 1.4142f : 1.0f);
-                if (step >= cost[index(n)]) continue;
-                cost[index(n)] = step;
-                from_[index(n)] = at;
-                open.push({step + guess(n), static_cast<int>(index(n))});
+                const float step = here + (dx != 0 && dz != 0 ? 1.4142f : 1.0f);
+                if (step >= search_.Cost(index(n))) continue;
+                search_.Reach(index(n), step, at);
+                search_.Push(step + guess(n), static_cast<int>(index(n)));
             }
     }
     if (!found) return;
-    for (int at = static_cast<int>(index(goal)); at >= 0; at = from_[static_cast<std::size_t>(at)])
+    for (int at = static_cast<int>(index(goal)); at >= 0; at = search_.From(static_cast<std::size_t>(at)))
         path_.push_back(Centre(glm::ivec2(at % size.x + lo.x, at / size.x + lo.y)));
     std::reverse(path_.begin(), path_.end());
     path_.back() = to;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GridSearch.h"
 #include "engine/Object.h"
 
 #include <glm/glm.hpp>
@@ -40,6 +41,7 @@ private:
     std::vector<glm::vec2> path_;
     glm::vec2 pathGoal_{1e9f};
     bool noWay_ = false; // the last search for pathGoal_ found none
+    GridSearch search_;
 };
 
 } // namespace quarrow

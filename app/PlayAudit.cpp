@@ -13,6 +13,7 @@
 #include "player/PlayerBehaviour.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace quarrow {
 
@@ -35,9 +36,17 @@ bool PanelOpen(const TaskUpgradeUI* panel) {
 
 } // namespace
 
-PlayAudit::Seen PlayAudit::Look(const Kestrum::LevelBehaviour& level, int tier) {
-    Seen s;
+void PlayAudit::Look(const Kestrum::LevelBehaviour& level, int tier, Seen& s) {
+    // Into the lists of two frames ago, so that a frame allocates nothing.
     s.tier = tier;
+    s.tasksActive.clear();
+    s.taskPurchases.clear();
+    s.taskLevels.clear();
+    s.refineries.clear();
+    s.spawnLevels.clear();
+    s.spawnSpeeds.clear();
+    s.carry = {};
+    s.speed = {};
     for (const auto& ref : level.Tasks()) {
         const TaskBehaviour* t = ref.Get();
         if (!t) {
@@ -69,7 +78,6 @@ PlayAudit::Seen PlayAudit::Look(const Kestrum::LevelBehaviour& level, int tier) 
         s.carry = {open && p->CarryLevel() < p->MaxCarryLevel(), p->CarryLevel()};
         s.speed = {open && p->SpeedLevel() < p->MaxSpeedLevel(), p->SpeedLevel()};
     }
-    return s;
 }
 
 void PlayAudit::Fault(const std::string& what) {
@@ -78,18 +86,24 @@ void PlayAudit::Fault(const std::string& what) {
     std::fflush(stdout);
 }
 
-void PlayAudit::Compare(const std::string& what, const Offer& before, const Offer& now) {
-    if (now.level < before.level)
-        Fault(what + " went back from " + std::to_string(before.level) + " to " + std::to_string(now.level));
+void PlayAudit::Compare(const char* what, std::size_t index, const Offer& before, const Offer& now) {
+    // Checked every frame: the name is put together only for a fault.
+    const bool back = now.level < before.level;
+    const bool unsold = now.level > before.level && (!before.forSale || now.level > before.level + 1);
+    if (!back && !unsold) return;
+    std::string name = what;
+    if (index != kNoIndex) name += " " + std::to_string(index);
+    if (back)
+        Fault(name + " went back from " + std::to_string(before.level) + " to " + std::to_string(now.level));
     // One step a frame, and only of what was on offer.
-    if (now.level > before.level && (!before.forSale || now.level > before.level + 1))
-        Fault(what + " rose from " + std::to_string(before.level) + " to " + std::to_string(now.level) +
+    if (unsold)
+        Fault(name + " rose from " + std::to_string(before.level) + " to " + std::to_string(now.level) +
               " without being for sale");
 }
 
 void PlayAudit::Compare(const char* what, const std::vector<Offer>& before, const std::vector<Offer>& now) {
     for (std::size_t i = 0; i < now.size() && i < before.size(); ++i)
-        Compare(std::string(what) + " " + std::to_string(i), before[i], now[i]);
+        Compare(what, i, before[i], now[i]);
 }
 
 void PlayAudit::Judge(const Seen& now) {
@@ -98,8 +112,8 @@ void PlayAudit::Judge(const Seen& now) {
     Compare("refinery purchase", last_.refineries, now.refineries);
     Compare("spawner level", last_.spawnLevels, now.spawnLevels);
     Compare("spawner speed", last_.spawnSpeeds, now.spawnSpeeds);
-    Compare("player carry level", last_.carry, now.carry);
-    Compare("player speed level", last_.speed, now.speed);
+    Compare("player carry level", kNoIndex, last_.carry, now.carry);
+    Compare("player speed level", kNoIndex, last_.speed, now.speed);
     // The tier rises by buying the facility of the tier.
     if (now.tier != last_.tier) {
         bool bought = false;
@@ -127,9 +141,9 @@ void PlayAudit::AfterFrame() {
         level_.Reset(level);
         have_ = false;
     }
-    const Seen now = Look(*level, game->PlayerTier());
-    if (have_) Judge(now);
-    last_ = now;
+    Look(*level, game->PlayerTier(), now_);
+    if (have_) Judge(now_);
+    std::swap(last_, now_);
     have_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Object.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,18 @@ private:
         Offer carry;
         Offer speed;
     };
-    static Seen Look(const Kestrum::LevelBehaviour& level, int tier);
+    static void Look(const Kestrum::LevelBehaviour& level, int tier, Seen& into);
     void Judge(const Seen& now);
     void Fault(const std::string& what);
     void Compare(const char* what, const std::vector<Offer>& before, const std::vector<Offer>& now);
-    void Compare(const std::string& what, const Offer& before, const Offer& now);
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+    // index names which of a list, or kNoIndex for a single offer.
+    void Compare(const char* what, std::size_t index, const Offer& before, const Offer& now);
 
     engine::Ref<Kestrum::LevelBehaviour> level_;
     bool have_ = false;
     Seen last_;
+    Seen now_;
     int faults_ = 0;
 };
 

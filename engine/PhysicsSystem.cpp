@@ -153,9 +153,11 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
 }
 
 void PhysicsSystem::SyncShapePose(ShapeId id, ShapeEntry& e) {
+    // A body's shapes move with it (checked first: every step asks of every shape).
+    if (e.body != 0) return;
     GameObject* o = e.object.Get();
     Collider* c = e.collider.Get();
-    if (!o || !c || e.body != 0) return;
+    if (!o || !c) return;
     const std::uint64_t v = o->PoseVersion();
     if (v == e.poseVersion) return;
     e.poseVersion = v;
