@@ -23,6 +23,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<ParticleSystem>("ParticleSystem");
     TypeRegistry::Register<LineRenderer>("LineRenderer");
     TypeRegistry::Register<TextLabel>("TextLabel");
+    TypeRegistry::Register<KeepVisible>("KeepVisible");
     TypeRegistry::Register<Camera>("Camera");
     TypeRegistry::Register<VirtualCamera>("VirtualCamera");
     TypeRegistry::Register<CameraBrain>("CameraBrain");

@@ -1,8 +1,11 @@
 #include "engine/components/Cameras.h"
 
+#include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/math/Math.h"
+#include "engine/render/CameraProjection.h"
 
 #include <cmath>
 
@@ -21,6 +24,19 @@ float DampFactor(float damping, float dt) {
     return 1.0f - std::exp(-3.0f * dt / damping);
 }
 } // namespace
+
+std::optional<glm::vec2> Camera::WorldToScreenPoint(glm::vec3 world) const {
+    RenderCamera camera;
+    camera.position = Owner()->Position();
+    camera.rotation = Owner()->Rotation();
+    camera.fovDegrees = FieldOfView;
+    camera.nearPlane = Near;
+    camera.farPlane = Far;
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    const auto at = WorldToScreen(camera, screen, world);
+    if (!at) return std::nullopt;
+    return at->pixel;
+}
 
 Camera* Camera::Main() {
     Scene* s = Scene::Active();

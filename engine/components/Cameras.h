@@ -4,6 +4,7 @@
 #include "engine/Reflection.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -14,10 +15,20 @@ public:
     float FieldOfView = 50.0f;
     float Near = 0.3f;
     float Far = 300.0f;
+    // World labels farther than LabelNear from the camera step back, fully at LabelFar; 0 keeps all full.
+    float LabelNear = 0.0f;
+    float LabelFar = 0.0f;
 
     static Camera* Main();
+    // Where a world point lands on the screen, pixels (origin bottom left); empty when it lies behind the
+    // camera.
+    std::optional<glm::vec2> WorldToScreenPoint(glm::vec3 world) const;
     static void Reflect(TypeBuilder<Camera>& t) {
-        t.Field("FieldOfView", &Camera::FieldOfView).Field("Near", &Camera::Near).Field("Far", &Camera::Far);
+        t.Field("FieldOfView", &Camera::FieldOfView)
+            .Field("Near", &Camera::Near)
+            .Field("Far", &Camera::Far)
+            .Field("LabelNear", &Camera::LabelNear)
+            .Field("LabelFar", &Camera::LabelFar);
     }
 };
 

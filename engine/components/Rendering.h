@@ -183,6 +183,8 @@ public:
     glm::vec4 Color{1.0f};
     glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float OutlineWidth = 2.0f;
+    // 1 full size and colour; lower steps the label back (smaller, fainter) so that others stand out.
+    float Emphasis = 1.0f;
 
     const std::string& GetText() const { return Text; }
     void SetText(std::string text) { Text = std::move(text); }
@@ -192,7 +194,26 @@ public:
             .Field("Size", &TextLabel::Size)
             .Field("Color", &TextLabel::Color)
             .Field("OutlineColor", &TextLabel::OutlineColor)
-            .Field("OutlineWidth", &TextLabel::OutlineWidth);
+            .Field("OutlineWidth", &TextLabel::OutlineWidth)
+            .Field("Emphasis", &TextLabel::Emphasis);
+    }
+};
+
+// Keeps its object in sight: no world label covers the box round it (world units, in the object's frame)
+// on the screen, and with ShowThrough its meshes (the object's and its children's) show as a flat
+// silhouette where something stands in front of them.
+class KeepVisible : public Component {
+public:
+    glm::vec3 Center{0.0f, 1.0f, 0.0f};
+    glm::vec3 HalfSize{0.5f, 1.0f, 0.5f};
+    bool ShowThrough = false;
+    glm::vec4 SilhouetteColor{0.3f, 0.55f, 1.0f, 0.55f};
+
+    static void Reflect(TypeBuilder<KeepVisible>& t) {
+        t.Field("Center", &KeepVisible::Center)
+            .Field("HalfSize", &KeepVisible::HalfSize)
+            .Field("ShowThrough", &KeepVisible::ShowThrough)
+            .Field("SilhouetteColor", &KeepVisible::SilhouetteColor);
     }
 };
 

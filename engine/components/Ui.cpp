@@ -33,7 +33,8 @@ void UiImage::Reflect(TypeBuilder<UiImage>& t) {
         .Field("FillAmount", &UiImage::FillAmount)
         .Field("Fill", &UiImage::Fill)
         .Field("CornerRadius", &UiImage::CornerRadius)
-        .Field("Icon", &UiImage::Icon);
+        .Field("Icon", &UiImage::Icon)
+        .Field("IconAngle", &UiImage::IconAngle);
 }
 
 void UiText::Reflect(TypeBuilder<UiText>& t) {

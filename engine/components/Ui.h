@@ -41,6 +41,8 @@ public:
     glm::vec2 Shift{0.0f};
     // Blocks presses on buttons below it.
     bool BlocksPresses = false;
+    // While shown, no world label is drawn over it.
+    bool KeepsLabelsOut = false;
 
     ScreenRect Rect() const;
     glm::vec2 GetShift() const { return Shift; }
@@ -52,7 +54,8 @@ public:
             .Field("OffsetMin", &UiRect::OffsetMin)
             .Field("OffsetMax", &UiRect::OffsetMax)
             .Field("Shift", &UiRect::Shift)
-            .Field("BlocksPresses", &UiRect::BlocksPresses);
+            .Field("BlocksPresses", &UiRect::BlocksPresses)
+            .Field("KeepsLabelsOut", &UiRect::KeepsLabelsOut);
     }
 };
 
@@ -65,7 +68,8 @@ public:
     float FillAmount = 1.0f;
     ImageFill Fill = ImageFill::Horizontal;
     float CornerRadius = 0.0f;
-    std::string Icon; // "", "coin", "circle", "gem", "hand"
+    std::string Icon;       // "", "coin", "gem", "arrow", "chevrons", "bars"
+    float IconAngle = 0.0f; // degrees, anticlockwise: the way an arrow points
 
     glm::vec4 GetColor() const { return Color; }
     void SetColor(glm::vec4 c) { Color = c; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/LabelLayout.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -71,6 +73,8 @@ struct MeshDraw {
     float fill = 1.0f;
     float ringInner = 0.4f; // Ring only: inner radius, below the outer radius 0.5
     int detail = 0;         // level of detail, 0 to kPrimitiveDetails - 1
+    // Part of an object shown through what hides it: drawn after RenderList::silhouettes.
+    bool subject = false;
 };
 
 // A flat band between two points that faces the camera, or lies flat facing up.
@@ -101,7 +105,10 @@ struct ParticleDraw {
 enum class TextAnchor { BottomLeft, Bottom, BottomRight, Left, Center, Right, TopLeft, Top, TopRight };
 
 // Text placed at a world point, projected to the screen and drawn flat at a fixed pixel size over the
-// world (under the overlay), centred on the point; nearer labels are drawn over farther ones.
+// world (under the overlay), centred on the point. Labels never cover one another, the screen's edges or
+// RenderList::labelKeepOut: the more emphatic, then the nearer, keep their places and the others move
+// aside, or are left out when there is no room near their point. A label of low emphasis steps back:
+// smaller and fainter.
 struct WorldLabel {
     glm::vec3 position{0.0f};
     std::string text;
@@ -110,6 +117,13 @@ struct WorldLabel {
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 2.0f; // pixels
     glm::vec2 pixelOffset{0.0f};
+    float emphasis = 1.0f; // 0 stepped back .. 1 full size and colour
+};
+
+// A world label as it was drawn: its text and its box, screen pixels.
+struct DrawnLabel {
+    std::string text;
+    LabelBox box;
 };
 
 // Horizontal fills from the left, vertical from the bottom, radial clockwise from the top;
@@ -119,7 +133,11 @@ enum class FillMethod { Horizontal, Vertical, Radial };
 // A picture drawn in an overlay rectangle's colour, fitted to the rectangle:
 //  Coin  a round coin with a rim and an inner ring, as wide as the rectangle's smaller side.
 //  Gem   a cut gem seen from the side, its facets in lighter and darker tones, filling the rectangle.
-enum class OverlayIcon { None, Coin, Gem };
+//  Arrow     an arrow head pointing right, turned by OverlayRect::iconAngle, with a dark rim.
+//  Chevrons  two chevrons pointing right (speed), with a dark rim.
+//  Bars      three rising bars (level, capacity), with a dark rim.
+// Arrow, Chevrons and Bars are as wide as the rectangle's smaller side.
+enum class OverlayIcon { None, Coin, Gem, Arrow, Chevrons, Bars };
 
 // A coloured rectangle (an image without a picture, a panel, a bar).
 struct OverlayRect {
@@ -129,8 +147,9 @@ struct OverlayRect {
     float fill = 1.0f;
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillReversed = false;
-    float cornerRadius = 0.0f; // pixels; half the smaller side gives a circle or a pill
+    float cornerRadius = 0.0f;            // pixels; half the smaller side gives a circle or a pill
     OverlayIcon icon = OverlayIcon::None; // instead of the rectangle; fill and corners do not apply
+    float iconAngle = 0.0f;               // radians, anticlockwise
 };
 
 struct OverlayText {
@@ -151,9 +170,14 @@ struct RenderList {
     RenderSky sky;
     RenderLight light;
     std::vector<MeshDraw> meshes;
+    // Flat, unlit copies of the subjects' opaque meshes, drawn only where something opaque lies in front of
+    // them, so that a character hidden behind a building still shows.
+    std::vector<MeshDraw> silhouettes;
     std::vector<LineDraw> lines;
     std::vector<ParticleDraw> particles;
     std::vector<WorldLabel> labels;
+    // Screen boxes that no world label may cover (overlay counters, the character).
+    std::vector<LabelBox> labelKeepOut;
     std::vector<OverlayItem> overlay;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/components/Cameras.h"
 #include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/HumanoidPose.h"
 #include "engine/render/ViewFrustum.h"
 
@@ -15,6 +16,10 @@
 
 namespace engine {
 namespace {
+
+bool Opaque(const glm::vec4& color) {
+    return color.w >= 0.999f;
+}
 
 PrimitiveMesh MeshOf(const std::string& name) {
     if (name == "Sphere") return PrimitiveMesh::Sphere;
@@ -37,6 +42,7 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
     if (!o.ActiveInHierarchy()) return;
     if (auto* rect = o.GetComponent<UiRect>()) {
         const ScreenRect r = rect->Rect();
+        if (rect->KeepsLabelsOut && rect->Enabled()) out.labelKeepOut.push_back({r.min, r.max});
         if (auto* img = o.GetComponent<UiImage>(); img && img->IsActiveAndEnabled() && img->Color.w > 0.0f) {
             OverlayRect item;
             item.position = r.min;
@@ -47,6 +53,10 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
             item.cornerRadius = img->CornerRadius * scale;
             if (img->Icon == "coin") item.icon = OverlayIcon::Coin;
             if (img->Icon == "gem") item.icon = OverlayIcon::Gem;
+            if (img->Icon == "arrow") item.icon = OverlayIcon::Arrow;
+            if (img->Icon == "chevrons") item.icon = OverlayIcon::Chevrons;
+            if (img->Icon == "bars") item.icon = OverlayIcon::Bars;
+            item.iconAngle = glm::radians(img->IconAngle);
             out.overlay.emplace_back(item);
         }
         if (auto* text = o.GetComponent<UiText>();
@@ -81,6 +91,7 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
 // What a part of a posed model inherits from the model above it.
 struct PoseScope {
     const HumanoidPose* pose = nullptr; // none: not inside a posed model
+    const KeepVisible* keep = nullptr;  // shown through what hides it
     bool inTool = false;                // part names are not looked for inside the tool
     bool inArmR = false;                // a tool held by the right arm swings with it
 };
@@ -166,8 +177,10 @@ constexpr float kDetailRadius[kPrimitiveDetails - 1] = {22.0f, 11.0f, 5.0f};
 
 class SceneWalk {
 public:
-    SceneWalk(RenderList& out, const ViewFrustum& frustum, float labelScale)
-        : out_(out), frustum_(frustum), labelScale_(labelScale) {
+    SceneWalk(RenderList& out, const ViewFrustum& frustum, float labelScale, glm::vec2 viewport,
+              glm::vec2 labelDepths)
+        : out_(out), frustum_(frustum), labelScale_(labelScale), viewport_(viewport),
+          labelNear_(labelDepths.x), labelFar_(labelDepths.y) {
         const float tanHalf = std::tan(glm::radians(out.camera.fovDegrees) * 0.5f);
         pixelsPerUnitAtOne_ =
             static_cast<float>(std::max(Screen::Height(), 1)) * 0.5f / std::max(tanHalf, 1e-4f);
@@ -180,6 +193,7 @@ public:
         const MeshRenderer* renderer = nullptr;
         const Animator* animator = nullptr;
         const TextLabel* label = nullptr;
+        const KeepVisible* keep = nullptr;
         for (const auto& c : o.Components()) {
             if (c->Destroyed()) continue;
             const Component* component = c.get();
@@ -195,6 +209,8 @@ public:
                 if (!label && t->Enabled()) label = t;
             } else if (auto* canvas = dynamic_cast<const Canvas*>(component)) {
                 canvases_.push_back(canvas);
+            } else if (auto* k = dynamic_cast<const KeepVisible*>(component)) {
+                if (k->Enabled()) keep = k;
             }
         }
 
@@ -218,13 +234,17 @@ public:
                 animator->Phase() * kStrideCyclesPerSecond + animator->GetFloat("WalkingOffset"),
                 animator->Phase() * kSwingCyclesPerSecond + animator->GetFloat("MiningOffset"));
             offset = pose[HumanoidPart::Root];
-            scope = PoseScope{&pose, false, false};
+            scope = PoseScope{&pose, scope.keep, false, false};
         }
 
         const glm::mat4 world =
             parentWorld * LocalMatrix(o.LocalPosition() + offset.position,
                                       o.LocalRotation() * offset.rotation, o.LocalScale());
-        if (renderer) AddMesh(*renderer, world);
+        if (keep) {
+            AddKeepOut(*keep, world);
+            if (keep->ShowThrough) scope.keep = keep;
+        }
+        if (renderer) AddMesh(*renderer, world, scope.keep);
         if (label) AddLabel(*label, world);
         for (const auto& child : o.Children())
             Visit(*child, world, scope);
@@ -249,7 +269,24 @@ private:
         return detail;
     }
 
-    void AddMesh(const MeshRenderer& r, const glm::mat4& world) {
+    // The screen box round the object's box.
+    void AddKeepOut(const KeepVisible& k, const glm::mat4& world) {
+        LabelBox box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        bool any = false;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                 (corner & 4) ? 1.0f : -1.0f);
+            const glm::vec3 at = glm::vec3(world * glm::vec4(k.Center + sign * k.HalfSize, 1.0f));
+            const auto screen = WorldToScreen(out_.camera, viewport_, at);
+            if (!screen) continue;
+            box.min = glm::min(box.min, screen->pixel);
+            box.max = glm::max(box.max, screen->pixel);
+            any = true;
+        }
+        if (any) out_.labelKeepOut.push_back(box);
+    }
+
+    void AddMesh(const MeshRenderer& r, const glm::mat4& world, const KeepVisible* keep) {
         if (!frustum_.Sees(glm::vec3(world[3]), PrimitiveBoundingRadius(world))) return;
         MeshDraw d;
         d.mesh = MeshOf(r.Mesh);
@@ -263,6 +300,14 @@ private:
         d.pattern = PatternOf(m.texture);
         d.textureOffset = m.textureOffset;
         d.fill = r.Fill;
+        if (keep && Opaque(d.color)) {
+            d.subject = true;
+            MeshDraw silhouette = d;
+            silhouette.color = keep->SilhouetteColor;
+            silhouette.unlit = true;
+            silhouette.pattern = TexturePattern::None;
+            out_.silhouettes.push_back(silhouette);
+        }
         out_.meshes.push_back(d);
     }
 
@@ -279,6 +324,12 @@ private:
         out_.lines.push_back(d);
     }
 
+    float DistanceEmphasis(glm::vec3 at) const {
+        if (labelFar_ <= labelNear_) return 1.0f;
+        const float depth = glm::dot(at - out_.camera.position, cameraForward_);
+        return 1.0f - std::clamp((depth - labelNear_) / (labelFar_ - labelNear_), 0.0f, 1.0f);
+    }
+
     void AddLabel(const TextLabel& t, const glm::mat4& world) {
         if (t.Text.empty()) return;
         WorldLabel w;
@@ -288,12 +339,16 @@ private:
         w.color = t.Color;
         w.outlineColor = t.OutlineColor;
         w.outlineWidth = t.OutlineWidth * labelScale_;
+        w.emphasis = std::min(t.Emphasis, DistanceEmphasis(w.position));
         out_.labels.push_back(w);
     }
 
     RenderList& out_;
     const ViewFrustum& frustum_;
     float labelScale_;
+    glm::vec2 viewport_;
+    float labelNear_ = 0.0f;
+    float labelFar_ = 0.0f;
     float pixelsPerUnitAtOne_ = 1.0f; // screen pixels a unit covers at a distance of one
     glm::vec3 cameraForward_{0.0f, 0.0f, 1.0f};
     std::vector<const Canvas*> canvases_;
@@ -306,10 +361,14 @@ void BuildRenderList(Scene& scene, RenderList& out) {
     out.lines.clear();
     out.particles.clear();
     out.labels.clear();
+    out.labelKeepOut.clear();
+    out.silhouettes.clear();
     out.overlay.clear();
 
     out.camera = RenderCamera{};
+    glm::vec2 labelDepths(0.0f);
     if (Camera* cam = Camera::Main()) {
+        labelDepths = {cam->LabelNear, cam->LabelFar};
         out.camera.position = cam->Owner()->Position();
         out.camera.rotation = cam->Owner()->Rotation();
         out.camera.fovDegrees = cam->FieldOfView;
@@ -325,7 +384,7 @@ void BuildRenderList(Scene& scene, RenderList& out) {
     const float width = static_cast<float>(std::max(Screen::Width(), 1));
     const float height = static_cast<float>(std::max(Screen::Height(), 1));
     const ViewFrustum frustum(out.camera, width / height);
-    SceneWalk walk(out, frustum, height / 960.0f);
+    SceneWalk walk(out, frustum, height / 960.0f, glm::vec2(width, height), labelDepths);
     for (const auto& root : scene.Roots())
         walk.Visit(*root, glm::mat4(1.0f), PoseScope{});
 

@@ -20,6 +20,12 @@ constexpr PrimitiveMesh kMeshKinds[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphe
 // Meshes this large (bounding radius, world units) are the ground and the like.
 constexpr float kLargeRadius = 12.0f;
 
+// A label of no emphasis is drawn this much smaller and this opaque.
+constexpr float kSteppedBackSize = 0.72f;
+constexpr float kSteppedBackAlpha = 0.5f;
+// How far a label may be moved from its point to find room, in pixels at 960 high.
+constexpr float kLabelReach = 110.0f;
+
 bool Opaque(const glm::vec4& color) {
     return color.w >= 0.999f;
 }
@@ -134,9 +140,12 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     }
     std::vector<std::pair<float, const MeshDraw*>> blended;
     std::vector<const MeshDraw*> plain;
+    std::vector<const MeshDraw*> subjects;
     for (const MeshDraw& draw : list.meshes) {
         if (Opaque(draw.color)) {
-            if (draw.pattern == TexturePattern::None && draw.mesh != PrimitiveMesh::Ring)
+            if (draw.subject)
+                subjects.push_back(&draw);
+            else if (draw.pattern == TexturePattern::None && draw.mesh != PrimitiveMesh::Ring)
                 plain.push_back(&draw);
             else
                 DrawMesh(draw);
@@ -147,6 +156,17 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     }
     DrawInstanced(plain, frame);
     world_.Use();
+    if (!list.silhouettes.empty()) {
+        // Where the world lies in front of a subject; the subject itself is drawn over its visible part next.
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_GREATER);
+        for (const MeshDraw& draw : list.silhouettes)
+            DrawMesh(draw);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+    }
+    for (const MeshDraw* draw : subjects)
+        DrawMesh(*draw);
     // Behind everything opaque, so only the pixels it shows are shaded.
     DrawSky(list.sky);
     world_.Use();
@@ -162,7 +182,7 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    DrawLabels(list.labels, frame, text);
+    DrawLabels(list, frame, text);
     for (const OverlayItem& item : list.overlay) {
         if (const auto* rect = std::get_if<OverlayRect>(&item)) DrawRect(*rect, viewport);
         if (const auto* label = std::get_if<OverlayText>(&item)) DrawText(*label, viewport, text);
@@ -358,43 +378,61 @@ void GlRenderer::DrawParticles(const std::vector<ParticleDraw>& particles, const
     stream_.Draw(0, static_cast<GLsizei>(quads.size()));
 }
 
-void GlRenderer::DrawLabels(const std::vector<WorldLabel>& labels, const Frame& frame, GlTextCache& text) {
-    std::vector<std::pair<float, OverlayText>> placed;
-    for (const WorldLabel& label : labels) {
+void GlRenderer::DrawLabels(const RenderList& list, const Frame& frame, GlTextCache& text) {
+    struct Placed {
+        float emphasis;
+        float depth;
+        OverlayText item;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(list.labels.size());
+    for (const WorldLabel& label : list.labels) {
         const auto screen = WorldToScreen(frame.camera, frame.viewport, label.position);
         if (!screen) continue;
+        // A label whose point is off the screen is not drawn: kept whole on it, it would point nowhere.
+        const glm::vec2 at = screen->pixel + label.pixelOffset;
+        if (at.x < 0.0f || at.y < 0.0f || at.x > frame.viewport.x || at.y > frame.viewport.y) continue;
+        const float emphasis = std::clamp(label.emphasis, 0.0f, 1.0f);
         OverlayText item;
-        item.position = screen->pixel + label.pixelOffset;
+        item.position = at;
         item.anchor = TextAnchor::Center;
         item.text = label.text;
-        item.pixelSize = label.pixelSize;
-        item.color = label.color;
-        item.outlineColor = label.outlineColor;
+        item.pixelSize = label.pixelSize * (kSteppedBackSize + (1.0f - kSteppedBackSize) * emphasis);
+        const float alpha = kSteppedBackAlpha + (1.0f - kSteppedBackAlpha) * emphasis;
+        item.color = label.color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
+        item.outlineColor = label.outlineColor * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
         item.outlineWidth = label.outlineWidth;
-        placed.emplace_back(screen->depth, std::move(item));
+        placed.push_back({emphasis, screen->depth, std::move(item)});
     }
-    // Nearest first, so that of two labels at one height the nearer keeps its place.
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The most emphatic, then the nearest, first: they keep their places.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.emphasis != b.emphasis ? a.emphasis > b.emphasis : a.depth < b.depth;
+    });
     std::vector<LabelBox> boxes;
     boxes.reserve(placed.size());
-    const float margin = 4.0f * frame.viewport.y / 960.0f;
-    for (const auto& [depth, item] : placed) {
+    for (const Placed& p : placed) {
+        const OverlayText& item = p.item;
         const TextTexture* texture =
             text.Get(item.text, static_cast<int>(std::lround(item.pixelSize)),
                      static_cast<int>(std::lround(std::max(item.outlineWidth, 0.0f))), AlignOf(item.anchor));
         const glm::vec2 half = texture ? glm::vec2(texture->box) * 0.5f : glm::vec2(0.0f);
-        // A label whose point is on the screen stays whole on it, however near the edge.
-        glm::vec2 at = item.position;
-        if (at.x >= 0.0f && at.x <= frame.viewport.x && half.x * 2.0f + 2.0f * margin < frame.viewport.x)
-            at.x = std::clamp(at.x, half.x + margin, frame.viewport.x - half.x - margin);
-        boxes.push_back({at - half, at + half});
+        boxes.push_back({item.position - half, item.position + half});
     }
-    const std::vector<float> shifts = SpreadLabels(boxes, 2.0f * frame.viewport.y / 960.0f);
+    const float unit = frame.viewport.y / 960.0f;
+    LabelRoom room;
+    room.screen = frame.viewport;
+    room.keepOut = list.labelKeepOut;
+    room.gap = 2.0f * unit;
+    room.margin = 4.0f * unit;
+    room.maxMove = kLabelReach * unit;
+    const std::vector<bool> shown = PlaceLabels(boxes, room);
+    lastLabels_.clear();
+    // Far to near, so that the nearer is drawn over the farther should their outlines touch.
     for (std::size_t i = placed.size(); i-- > 0;) {
-        placed[i].second.position.x = (boxes[i].min.x + boxes[i].max.x) * 0.5f;
-        placed[i].second.position.y += shifts[i];
-        DrawText(placed[i].second, frame.viewport, text);
+        if (!shown[i]) continue;
+        placed[i].item.position = (boxes[i].min + boxes[i].max) * 0.5f;
+        DrawText(placed[i].item, frame.viewport, text);
+        lastLabels_.push_back({placed[i].item.text, boxes[i]});
     }
 }
 
@@ -410,6 +448,7 @@ void GlRenderer::DrawRect(const OverlayRect& rect, glm::vec2 viewport) {
     rect_.Set("uFill", std::min(rect.fill, 1.0f));
     rect_.Set("uFillReversed", rect.fillReversed ? 1 : 0);
     rect_.Set("uIcon", static_cast<int>(rect.icon));
+    rect_.Set("uIconAngle", rect.iconAngle);
     quad_.Draw();
 }
 

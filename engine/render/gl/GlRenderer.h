@@ -26,6 +26,8 @@ public:
     void Render(const RenderList& list, glm::ivec2 size, GlTextCache& text);
     const GlFrameTarget& Target() const { return target_; }
 
+    const std::vector<DrawnLabel>& LastLabels() const { return lastLabels_; }
+
 private:
     struct Frame;
     void DrawSky(const RenderSky& sky);
@@ -34,7 +36,7 @@ private:
     void DrawInstanced(std::vector<const MeshDraw*>& draws, const Frame& frame);
     void DrawLines(const std::vector<LineDraw>& lines, const Frame& frame);
     void DrawParticles(const std::vector<ParticleDraw>& particles, const Frame& frame);
-    void DrawLabels(const std::vector<WorldLabel>& labels, const Frame& frame, GlTextCache& text);
+    void DrawLabels(const RenderList& list, const Frame& frame, GlTextCache& text);
     void DrawRect(const OverlayRect& rect, glm::vec2 viewport);
     void DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCache& text);
 
@@ -51,6 +53,7 @@ private:
     GlMesh quad_;
     GlStreamMesh stream_;
     GLuint emptyVao_ = 0;
+    std::vector<DrawnLabel> lastLabels_;
 };
 
 } // namespace engine::gl

@@ -149,6 +149,7 @@ uniform int uFillMethod;
 uniform float uFill;
 uniform int uFillReversed;
 uniform int uIcon;
+uniform float uIconAngle;
 out vec4 fragColor;
 
 // Which side of the line from a to b a point lies on (positive: to the left, going from a to b).
@@ -202,9 +203,64 @@ vec4 Gem() {
     return vec4(min(uColor.rgb * shade, vec3(1.0)), uColor.a * alpha);
 }
 
+// The icon's own frame: centred, turned by uIconAngle, one unit to the nearer edge.
+vec2 IconPoint() {
+    vec2 p = vLocal - uSize * 0.5;
+    float c = cos(uIconAngle), s = sin(uIconAngle);
+    return vec2(c * p.x + s * p.y, -s * p.x + c * p.y) / (min(uSize.x, uSize.y) * 0.5);
+}
+
+float Segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h);
+}
+
+float Box(vec2 p, vec2 lo, vec2 hi) {
+    vec2 q = abs(p - (lo + hi) * 0.5) - (hi - lo) * 0.5;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+}
+
+// From a distance in icon units: the shape in the colour with a dark rim, smooth over a pixel.
+vec4 Shape(float d) {
+    float pixel = 2.0 / min(uSize.x, uSize.y);
+    float alpha = clamp(0.5 - d / pixel, 0.0, 1.0);
+    float rim = clamp((d + 0.14) / pixel, 0.0, 1.0);
+    return vec4(mix(uColor.rgb, uColor.rgb * 0.25, rim), uColor.a * alpha);
+}
+
+// An arrow head pointing along the icon's x.
+vec4 Arrow() {
+    vec2 p = IconPoint();
+    vec2 a = vec2(0.95, 0.0), b = vec2(-0.8, 0.62), c = vec2(-0.4, 0.0), d = vec2(-0.8, -0.62);
+    float outside = max(max(EdgeDistance(p, a, b), EdgeDistance(p, d, a)),
+                        min(EdgeDistance(p, b, c), EdgeDistance(p, c, d)));
+    return Shape(outside);
+}
+
+// Two chevrons: speed.
+vec4 Chevrons() {
+    vec2 p = IconPoint();
+    float d = 1e9;
+    for (int i = 0; i < 2; ++i) {
+        float x = i == 0 ? -0.42 : 0.38;
+        d = min(d, min(Segment(p, vec2(x - 0.3, 0.62), vec2(x + 0.3, 0.0)),
+                       Segment(p, vec2(x + 0.3, 0.0), vec2(x - 0.3, -0.62))));
+    }
+    return Shape(d - 0.17);
+}
+
+// Three rising bars: level and capacity.
+vec4 Bars() {
+    vec2 p = IconPoint();
+    float d = min(Box(p, vec2(-0.85, -0.8), vec2(-0.38, -0.15)),
+                  min(Box(p, vec2(-0.23, -0.8), vec2(0.23, 0.3)), Box(p, vec2(0.38, -0.8), vec2(0.85, 0.78))));
+    return Shape(d);
+}
+
 void main() {
     if (uIcon != 0) {
-        vec4 icon = uIcon == 1 ? Coin() : Gem();
+        vec4 icon = uIcon == 1 ? Coin() : uIcon == 2 ? Gem() : uIcon == 3 ? Arrow() : uIcon == 4 ? Chevrons() : Bars();
         if (icon.a <= 0.0) discard;
         fragColor = icon;
         return;

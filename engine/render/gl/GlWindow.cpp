@@ -307,6 +307,10 @@ glm::ivec2 GlWindow::DrawableSize() const {
     return impl_->Drawable();
 }
 
+const std::vector<DrawnLabel>& GlWindow::LastLabels() const {
+    return impl_->renderer->LastLabels();
+}
+
 std::vector<std::uint8_t> GlWindow::ReadPixels(int& width, int& height) {
     return impl_->renderer->Target().Read(width, height);
 }

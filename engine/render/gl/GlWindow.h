@@ -51,6 +51,8 @@ public:
     int RefreshRate() const;
     // False when the swap is known not to wait for the display (vertical sync off or refused).
     bool SwapWaits() const;
+    // The world labels of the last rendered frame, where they were drawn.
+    const std::vector<DrawnLabel>& LastLabels() const;
     // The last rendered frame, RGBA with the bottom row first; empty (and 0 x 0) before the first frame.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
     // The GL renderer and version, for the log.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 engine::LabelBox Box(float x, float y, float w, float h) {
@@ -50,4 +52,64 @@ TEST(LabelLayout, SideBySideLabelsStayAndAPileKeepsItsOrderWithNoneCovered) {
     EXPECT_FLOAT_EQ(shifts[1], 0.0f) << "the caption is on top";
     EXPECT_GT(pile[0].min.y, pile[2].max.y) << "the hint comes between, over the counter";
     EXPECT_LT(shifts[2], shifts[0]);
+}
+
+TEST(LabelLayout, PlacedLabelsStayWholeOnTheScreenAndMoveTheShortestWayOffKeptOutBoxes) {
+    struct Case {
+        const char* what;
+        engine::LabelBox label;
+        std::vector<engine::LabelBox> keepOut;
+        bool shown;
+        glm::vec2 centre; // where it ends up, when shown
+    };
+    // A 100 x 100 screen, margins of 4, gaps of 2, labels 20 x 10, moved at most 30.
+    const Case cases[] = {
+        {"clear: it stays", Box(50, 50, 20, 10), {}, true, {50, 50}},
+        {"over the left edge: pulled in", Box(5, 50, 20, 10), {}, true, {14, 50}},
+        {"over the top edge: pulled down", Box(50, 98, 20, 10), {}, true, {50, 91}},
+        {"on a counter's lower part: down below it",
+         Box(50, 82, 20, 10),
+         {Box(50, 90, 60, 12)},
+         true,
+         {50, 77}},
+        {"on a character's right side: off to its right",
+         Box(56, 50, 20, 10),
+         {Box(45, 50, 10, 40)},
+         true,
+         {62.01f, 50}},
+        {"boxed in with no room near: left out", Box(50, 50, 20, 10), {Box(50, 50, 90, 90)}, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::LabelBox> boxes{c.label};
+        engine::LabelRoom room;
+        room.screen = {100, 100};
+        room.keepOut = c.keepOut;
+        room.maxMove = 30;
+        const auto shown = engine::PlaceLabels(boxes, room);
+        ASSERT_EQ(shown[0], c.shown) << c.what;
+        if (!c.shown) continue;
+        EXPECT_NEAR((boxes[0].min.x + boxes[0].max.x) / 2, c.centre.x, 0.02f) << c.what;
+        EXPECT_NEAR((boxes[0].min.y + boxes[0].max.y) / 2, c.centre.y, 0.02f) << c.what;
+        for (const auto& k : c.keepOut)
+            EXPECT_TRUE(Clear(boxes[0], k, 2.0f)) << c.what;
+    }
+}
+
+TEST(LabelLayout, PlacedLabelsNeverCoverOneAnotherAndTheFirstGivenKeepsItsPlace) {
+    // Five labels on one spot of a crowded strip: each placed one is clear of the others.
+    std::vector<engine::LabelBox> boxes(5, Box(50, 50, 30, 10));
+    engine::LabelRoom room;
+    room.screen = {100, 100};
+    room.keepOut = {Box(50, 80, 100, 10)};
+    const auto shown = engine::PlaceLabels(boxes, room);
+    ASSERT_TRUE(shown[0]);
+    EXPECT_FLOAT_EQ(boxes[0].min.y, 45.0f) << "the first stays where it was";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 5) << "there is room below for all";
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (shown[i] && shown[j]) {
+                EXPECT_TRUE(Clear(boxes[i], boxes[j], 2.0f)) << i << " covers " << j;
+            }
+        }
+    }
 }
