@@ -21,6 +21,7 @@
 #include "facilities/WorkerCollect.h"
 #include "level/LevelBehaviour.h"
 #include "navigation/Worker.h"
+#include "player/InputController.h"
 #include "player/PlayerBehaviour.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
@@ -60,6 +61,8 @@ namespace {
 constexpr int kComplete = 19;
 constexpr float kStickReach =
     90.0f; // pixels from the anchor: inside the joystick's radius, so it never drags
+// The joystick radius the drag lengths are given for.
+constexpr float kDragRadius = 110.0f;
 
 struct World {
     Kestrum::GameManager* game = nullptr;
@@ -236,7 +239,11 @@ void Autoplay::Steer(glm::vec3 from, glm::vec3 to, float remaining) {
         held_ = true;
         return;
     }
-    pointer_ = anchor_ + stick * DragLength(remaining);
+    // Drags are laid out for a stick of radius 110 and scaled to the real one, so that they deflect it
+    // as far whatever its radius.
+    const Kestrum::InputController* input = Kestrum::InputController::Instance();
+    const float scale = input ? input->JoystickSize() / kDragRadius : 1.0f;
+    pointer_ = anchor_ + stick * DragLength(remaining) * scale;
     engine::Input::SetPointer(false, false, true, pointer_);
 }
 

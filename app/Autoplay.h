@@ -67,7 +67,8 @@ protected:
     virtual double ScreenDelay() { return 0.0; }
     // The pointer while the character stands at the goal.
     virtual void AtGoal() { Release(); }
-    // Pixels from the joystick's anchor the pointer drags to, this far from the goal.
+    // Pixels from the joystick's anchor the pointer drags to, this far from the goal, on a stick of radius
+    // 110 (scaled to the real radius).
     virtual float DragLength(float distance);
 
     void SetGoal(std::string what, glm::vec3 target, std::function<bool()> done, double seconds,

@@ -53,6 +53,7 @@ public:
 
     // Read-only views for the level object and tests.
     int GetActivateCost() const { return ActivateCost; }
+    engine::GameObject* GetStructure() const { return Structure.Get(); }
     TaskActivate* GetActivateArea() const { return ActivateArea.Get(); }
     OreCollect* OreCollectArea() const { return _oreCollectArea.Get(); }
     const std::deque<engine::Ref<Ore>>& QueueOres() const { return _queueOres; }

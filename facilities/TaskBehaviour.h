@@ -78,6 +78,7 @@ public:
     int GetActivateCost() const { return ActivateCost; }
     const std::vector<int>& GetUpgradeCosts() const { return UpgradeCosts; }
     TaskActivate* GetActivateArea() const { return ActivateArea.Get(); }
+    engine::GameObject* GetStructure() const { return Structure.Get(); }
     TaskUpgrade* GetUpgradeArea() const { return UpgradeArea.Get(); }
     const std::vector<engine::Ref<Worker>>& Workers() const { return _workers; }
     float CollectTimer() const { return _collectTimer; }

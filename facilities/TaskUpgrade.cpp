@@ -17,6 +17,7 @@ namespace {
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kUnaffordableEmphasis = 0.35f;
 
 int PlayerMoney() {
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
@@ -67,6 +68,8 @@ void TaskUpgrade::Update() {
     const bool unaffordable = RemainingCost > PlayerMoney();
     label->Color = unaffordable ? kRed : kWhite;
     label->OutlineColor = unaffordable ? kRed : kBlack;
+    // What cannot be bought yet steps back, so that the prices within reach stand out.
+    label->Emphasis = unaffordable ? kUnaffordableEmphasis : 1.0f;
 }
 
 void TaskUpgrade::OnTriggerEnter(engine::Collider& other) {

@@ -29,6 +29,10 @@ void TaskUpgradeUI::Reflect(engine::TypeBuilder<TaskUpgradeUI>& t) {
         .Field("_speedButton", &TaskUpgradeUI::_speedButton)
         .Field("_speedText", &TaskUpgradeUI::_speedText)
         .Field("_speedCostText", &TaskUpgradeUI::_speedCostText)
+        .Field("_caption", &TaskUpgradeUI::_caption)
+        .Field("_captionText", &TaskUpgradeUI::_captionText)
+        .Field("_unaffordableButtonColor", &TaskUpgradeUI::_unaffordableButtonColor)
+        .Field("_unaffordableOutlineColor", &TaskUpgradeUI::_unaffordableOutlineColor)
         .Method("OnUpgradeLevel", &TaskUpgradeUI::OnUpgradeLevel)
         .Method("OnUpgradeSpeed", &TaskUpgradeUI::OnUpgradeSpeed)
         .Method("ClosePanel", &TaskUpgradeUI::ClosePanel);
@@ -54,6 +58,17 @@ void TaskUpgradeUI::Start() {
     if (engine::GameObject* panel = _panel.Get()) panel->SetActive(false);
     _panelYPosition = PanelHeight();
     if (engine::UiRect* sliding = _upgradePanel.Get()) sliding->Shift.y = ClosedHeight();
+    if (engine::UiText* caption = _caption.Get()) caption->SetText(_captionText);
+    const auto lookOf = [](const engine::Ref<engine::GameObject>& button,
+                           const engine::Ref<engine::UiText>& price) {
+        RowLook look;
+        const engine::GameObject* o = button.Get();
+        if (const auto* image = o ? o->GetComponent<engine::UiImage>() : nullptr) look.button = image->Color;
+        if (const engine::UiText* text = price.Get()) look.outline = text->OutlineColor;
+        return look;
+    };
+    _levelLook = lookOf(_levelButton, _levelCostText);
+    _speedLook = lookOf(_speedButton, _speedCostText);
 }
 
 void TaskUpgradeUI::SlideTo(float height, bool opening) {
@@ -152,16 +167,20 @@ void TaskUpgradeUI::OnUpgradeSpeed() {
     if (_active) UpgradeSpeed.Raise();
 }
 
-void TaskUpgradeUI::ApplyPriceColour(engine::UiText* text, int cost, bool max) const {
+void TaskUpgradeUI::ApplyPriceColour(engine::UiText* text, int cost, bool max, engine::GameObject* button,
+                                     const RowLook& look) const {
     if (!text) return;
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     const bool affordable = !max && game && game->MoneyAmount() >= cost;
     text->Color = affordable ? kAffordable : kUnaffordable;
+    text->OutlineColor = affordable ? look.outline : _unaffordableOutlineColor;
+    if (auto* image = button ? button->GetComponent<engine::UiImage>() : nullptr)
+        image->Color = affordable ? look.button : _unaffordableButtonColor;
 }
 
 void TaskUpgradeUI::Update() {
-    ApplyPriceColour(_levelCostText.Get(), _levelCost, _levelMax);
-    ApplyPriceColour(_speedCostText.Get(), _speedCost, _speedMax);
+    ApplyPriceColour(_levelCostText.Get(), _levelCost, _levelMax, _levelButton.Get(), _levelLook);
+    ApplyPriceColour(_speedCostText.Get(), _speedCost, _speedMax, _speedButton.Get(), _speedLook);
 }
 
 } // namespace Vantrel::Quarrow

@@ -8,6 +8,8 @@
 #include "engine/TweenSystem.h"
 #include "engine/components/Ui.h"
 
+#include <string>
+
 namespace Vantrel::Quarrow {
 
 // A trigger area on the ground with an on-screen panel: the panel slides into view while the player stands
@@ -52,7 +54,13 @@ private:
     float PanelHeight() const;
     float ClosedHeight() const;
     void SlideTo(float height, bool opening);
-    void ApplyPriceColour(engine::UiText* text, int cost, bool max) const;
+    // A buy button's colour and its price's outline as the data gives them.
+    struct RowLook {
+        glm::vec4 button{1.0f};
+        glm::vec4 outline{0.0f, 0.0f, 0.0f, 1.0f};
+    };
+    void ApplyPriceColour(engine::UiText* text, int cost, bool max, engine::GameObject* button,
+                          const RowLook& look) const;
 
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::UiRect> _upgradePanel;
@@ -63,6 +71,14 @@ private:
     engine::Ref<engine::GameObject> _speedButton;
     engine::Ref<engine::UiText> _speedText;
     engine::Ref<engine::UiText> _speedCostText;
+    // Additions: a caption naming whose upgrades these are, and, so that an unaffordable price reads without
+    // telling red from green, a dark button under it and a light outline round it.
+    engine::Ref<engine::UiText> _caption;
+    std::string _captionText;
+    glm::vec4 _unaffordableButtonColor{0.24f, 0.25f, 0.3f, 1.0f};
+    glm::vec4 _unaffordableOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
+    RowLook _levelLook;
+    RowLook _speedLook;
     bool _active = false;
     engine::Tween _panelTween;
     float _panelYPosition = 0.0f;

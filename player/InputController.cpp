@@ -11,6 +11,11 @@ void InputController::Reflect(engine::TypeBuilder<InputController>& t) {
         .Field("_joystickTreshold", &InputController::_joystickTreshold);
 }
 
+float InputController::JoystickSize() const {
+    // A radius of 0 from the data would divide by zero.
+    return std::max(_joystickSize * std::max(engine::Screen::Density(), 0.01f), 1.0f);
+}
+
 void InputController::Awake() {
     _joystick = glm::vec2(0.0f);
 }
@@ -25,8 +30,7 @@ void InputController::Update() {
         _joystick = glm::vec2(0.0f);
         Released.Raise(pointer);
     } else if (engine::Input::PointerHeld()) {
-        // A radius of 0 from the data would divide by zero.
-        const float radius = std::max(_joystickSize, 1.0f);
+        const float radius = JoystickSize();
         const glm::vec3 v = pointer - _lastInput;
         const float d = glm::length(v);
         if (d < _joystickTreshold * radius) {

@@ -20,9 +20,9 @@ public:
 
     // The current deflection, x to the screen's right and y up: zero, or of length from the dead zone to 1.
     static glm::vec2 Joystick() { return _joystick; }
-    // Addition, read by the on-screen joystick: the stick's centre (pixels) and its radius.
+    // Addition, read by the on-screen joystick: the stick's centre (pixels) and its radius in pixels.
     glm::vec3 LastInput() const { return _lastInput; }
-    float JoystickSize() const { return _joystickSize; }
+    float JoystickSize() const;
 
     void Awake() override;
     void Update() override;
@@ -32,6 +32,8 @@ public:
 private:
     static inline glm::vec2 _joystick{0.0f};
 
+    // In the screen's own units (pixels on a screen of density 1, more pixels on a denser one), so that the
+    // same thumb movement gives the same speed on every screen.
     float _joystickSize = 300.0f;
     float _joystickTreshold = 0.0f;
     glm::vec3 _lastInput{0.0f};

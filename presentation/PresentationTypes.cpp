@@ -2,8 +2,12 @@
 
 #include "engine/Reflection.h"
 #include "presentation/CameraController.h"
+#include "presentation/CarryLoadLabel.h"
 #include "presentation/ConfettiBehaviour.h"
 #include "presentation/JoystickView.h"
+#include "presentation/MoneyFeedback.h"
+#include "presentation/ObjectiveStrip.h"
+#include "presentation/PurchaseCelebration.h"
 #include "presentation/SaveWarning.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
@@ -40,6 +44,10 @@ void RegisterPresentationTypes() {
     engine::TypeRegistry::Register<ConfettiBehaviour>("ConfettiBehaviour");
     engine::TypeRegistry::Register<JoystickView>("JoystickView");
     engine::TypeRegistry::Register<SaveWarning>("SaveWarning");
+    engine::TypeRegistry::Register<CarryLoadLabel>("CarryLoadLabel");
+    engine::TypeRegistry::Register<ObjectiveStrip>("ObjectiveStrip");
+    engine::TypeRegistry::Register<MoneyFeedback>("MoneyFeedback");
+    engine::TypeRegistry::Register<PurchaseCelebration>("PurchaseCelebration");
 }
 
 } // namespace Vantrel::Quarrow

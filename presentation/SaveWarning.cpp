@@ -14,12 +14,13 @@ void SaveWarning::Awake() {
     if (!Object().GetComponentInParent<engine::Canvas>())
         Object().AddComponent<engine::Canvas>()->SortOrder = 20;
     engine::GameObject* o = Object().OwnerScene()->CreateObject("Save Warning Line", &Object());
-    // A strip along the top edge, under the money and level.
+    // A strip along the top edge, under the money and the objective strip; world labels keep off it.
     auto* rect = o->AddComponent<engine::UiRect>();
     rect->AnchorMin = glm::vec2(0.0f, 1.0f);
     rect->AnchorMax = glm::vec2(1.0f, 1.0f);
-    rect->OffsetMin = glm::vec2(16.0f, -124.0f);
-    rect->OffsetMax = glm::vec2(-16.0f, -90.0f);
+    rect->OffsetMin = glm::vec2(16.0f, -190.0f);
+    rect->OffsetMax = glm::vec2(-16.0f, -156.0f);
+    rect->KeepsLabelsOut = true;
     auto* back = o->AddComponent<engine::UiImage>();
     back->Color = glm::vec4(0.55f, 0.08f, 0.06f, 0.8f);
     back->CornerRadius = 17.0f;

@@ -1,9 +1,11 @@
 #include "presentation/TutorialController.h"
 
 #include "core/GameManager.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/audio/Audio.h"
 #include "facilities/OreCollect.h"
+#include "presentation/MoneyFeedback.h"
 
 #include <glm/glm.hpp>
 
@@ -72,6 +74,11 @@ engine::Routine TutorialController::CameraRoutine() {
     _cameraRoutine = true;
     const TutorialArrow* waiting = _currentActive.Get();
     co_await engine::WaitForSeconds{waiting ? waiting->Delay() : 0.0f};
+    // The payoff of what ended the last stage (coins landing on the counter) is seen before the camera
+    // moves away; a counter that never rests holds the shot back no longer than the limit.
+    for (float waited = 0.0f; waited < _settleWaitLimit && !CounterSettled();
+         waited += engine::Time::DeltaTime())
+        co_await engine::NextFrame{};
     // The stage may have moved on during the delay: the shot is of the marker current now.
     if (TutorialArrow* arrow = _currentActive.Get()) {
         _cameraActive = true;
@@ -80,6 +87,12 @@ engine::Routine TutorialController::CameraRoutine() {
         co_await engine::WaitForSeconds{arrow->WaitDuration()};
     }
     StopCameraShot();
+}
+
+bool TutorialController::CounterSettled() const {
+    const engine::Scene* scene = Object().OwnerScene();
+    const MoneyFeedback* counter = scene ? scene->FindObjectOfType<MoneyFeedback>() : nullptr;
+    return !counter || counter->Settled();
 }
 
 void TutorialController::StopCameraShot() {

@@ -59,6 +59,7 @@ public:
             .Field("_playerTransform", &TutorialController::_playerTransform)
             .Field("_slideSpeed", &TutorialController::_slideSpeed)
             .Field("_playerOffset", &TutorialController::_playerOffset)
+            .Field("_settleWaitLimit", &TutorialController::_settleWaitLimit)
             .Method("DiamondFoundOnClick", &TutorialController::DiamondFoundOnClick);
     }
 
@@ -67,6 +68,7 @@ private:
     engine::Routine CameraRoutine();
     void ShowLine(bool shown) const;
     void StopCameraShot();
+    bool CounterSettled() const;
 
     TutorialStage _stage = TutorialStage::AcademyActivate;
     std::vector<engine::Ref<TutorialArrow>> _arrows;
@@ -76,6 +78,8 @@ private:
     engine::Ref<engine::GameObject> _playerTransform;
     float _slideSpeed = 3.0f;
     float _playerOffset = 0.1f;
+    // Addition: the longest wait, seconds, after a marker's delay for the money counter to settle.
+    float _settleWaitLimit = 2.0f;
     engine::Ref<TutorialArrow> _currentActive;
     bool _cameraActive = false;
     bool _cameraRoutine = false;

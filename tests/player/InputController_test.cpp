@@ -155,3 +155,26 @@ TEST_F(InputControllerTest, TheRadiusDefaultsTo300) {
     Frames(1);
     EXPECT_NEAR(Stick().x, 0.5f, 1e-5f);
 }
+
+TEST_F(InputControllerTest, TheSameThumbMovementGivesTheSameDeflectionOnScreensOfEveryDensity) {
+    // Radius 64 in the screen's units; the thumb moves 48 units to the right and 16 up, and a finger beyond
+    // the rim drags the centre as far in pixels as the density makes it.
+    struct Case {
+        float density;
+    };
+    for (const Case c : {Case{1.0f}, Case{2.0f}, Case{3.0f}}) {
+        engine::Screen::Set(static_cast<int>(540 * c.density), static_cast<int>(960 * c.density), c.density);
+        Make(64.0f, 0.08f);
+        const glm::vec2 centre(300.0f, 500.0f);
+        Frame(Press(centre));
+        Frame(Hold(centre + glm::vec2(48.0f, 16.0f) * c.density));
+        EXPECT_NEAR(Stick().x, 0.75f, 1e-5f) << "density " << c.density;
+        EXPECT_NEAR(Stick().y, 0.25f, 1e-5f) << "density " << c.density;
+        EXPECT_FLOAT_EQ(input->JoystickSize(), 64.0f * c.density);
+        Frame(Hold(centre + glm::vec2(100.0f, 0.0f) * c.density));
+        EXPECT_NEAR(input->LastInput().x, centre.x + 36.0f * c.density, 1e-3f) << "density " << c.density;
+        Frame(Release(centre));
+        scene->DestroyImmediate(&input->Object());
+    }
+    engine::Screen::Set(540, 960, 1.0f);
+}

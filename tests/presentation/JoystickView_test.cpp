@@ -122,8 +122,9 @@ TEST_P(JoystickViewScreens, DrawnInScreenPixelsWhateverTheCanvasScale) {
     Pointer(false, false, true, {700.0f, 460.0f}, 10);
     const std::vector<Circle> c = Circles();
     ASSERT_EQ(c.size(), 4u);
-    ExpectAt(c[0], {700.0f, 400.0f}, 100.0f);
-    ExpectAt(c[3], {700.0f, 460.0f}, 42.0f);
+    // The stick's radius is in the screen's own units: twice the pixels on a screen twice as dense.
+    ExpectAt(c[0], {700.0f, 400.0f}, 100.0f * GetParam().density);
+    ExpectAt(c[3], {700.0f, 460.0f}, 42.0f * GetParam().density);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, JoystickViewScreens,

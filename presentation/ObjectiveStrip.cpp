@@ -1,0 +1,187 @@
+#include "presentation/ObjectiveStrip.h"
+
+#include "core/GameManager.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/components/Cameras.h"
+#include "engine/components/Rendering.h"
+#include "facilities/RefineryBehaviour.h"
+#include "facilities/TaskActivate.h"
+#include "facilities/TaskBehaviour.h"
+#include "facilities/TaskUpgrade.h"
+#include "presentation/TutorialArrow.h"
+#include "presentation/TutorialController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace Vantrel::Quarrow {
+namespace {
+
+// "Iron Mine" -> "iron mine", "Refinery 2" -> "refinery".
+std::string Spoken(std::string name) {
+    while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == ' '))
+        name.pop_back();
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The facility or refinery a pad belongs to.
+const engine::GameObject* OwnerOf(const TaskUpgrade& pad) {
+    for (const engine::GameObject* o = &pad.Object(); o; o = o->Parent())
+        if (o->GetComponent<TaskBehaviour>() || o->GetComponent<RefineryBehaviour>()) return o;
+    return nullptr;
+}
+
+float GroundDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+bool OnSale(const TaskUpgrade& pad) {
+    return !pad.Max() && pad.GetRemainingCost() > 0;
+}
+
+} // namespace
+
+void ObjectiveStrip::Reflect(engine::TypeBuilder<ObjectiveStrip>& t) {
+    t.Field("_text", &ObjectiveStrip::_text)
+        .Field("_earnText", &ObjectiveStrip::_earnText)
+        .Field("_arrow", &ObjectiveStrip::_arrow)
+        .Field("_panel", &ObjectiveStrip::_panel)
+        .Field("_arrowInset", &ObjectiveStrip::_arrowInset)
+        .Field("_searchSeconds", &ObjectiveStrip::_searchSeconds)
+        .Field("_markerReach", &ObjectiveStrip::_markerReach);
+}
+
+bool ObjectiveStrip::TutorialObjective(const TutorialController& tutorial, Objective& out) const {
+    if (tutorial.Stage() >= TutorialStage::Complete) return false;
+    const TutorialArrow* arrow = tutorial.CurrentArrow();
+    if (!arrow || !arrow->Object().ActiveInHierarchy()) return false;
+    const auto* words = arrow->Object().GetComponentInChildren<engine::TextLabel>();
+    out.text = words ? words->GetText() : std::string();
+    out.target = arrow->Object().Position();
+    out.cost = 0;
+    if (const TaskUpgrade* pad = _pad.Get()) out.cost = pad->GetRemainingCost();
+    return !out.text.empty();
+}
+
+bool ObjectiveStrip::CheapestPurchase(Objective& out) const {
+    const TaskUpgrade* pad = _pad.Get();
+    if (!pad || !pad->Object().ActiveInHierarchy() || !OnSale(*pad)) return false;
+    const engine::GameObject* owner = OwnerOf(*pad);
+    const std::string name = owner ? Spoken(owner->Name()) : std::string();
+    const bool buys = dynamic_cast<const TaskActivate*>(pad) != nullptr;
+    out.text = name.empty() ? std::string(buys ? "Buy the next building" : "Buy the next upgrade")
+                            : (buys ? "Buy the " : "Upgrade the ") + name;
+    out.target = pad->Object().Position();
+    out.cost = pad->GetRemainingCost();
+    return true;
+}
+
+bool ObjectiveStrip::FindObjective(Objective& out) {
+    engine::Scene* scene = Object().OwnerScene();
+    if (!scene) return false;
+    if (!_tutorial) _tutorial.Reset(scene->FindObjectOfType<TutorialController>());
+    const TutorialController* tutorial = _tutorial.Get();
+    const TutorialArrow* arrow =
+        tutorial && tutorial->Stage() < TutorialStage::Complete ? tutorial->CurrentArrow() : nullptr;
+
+    // Looking through every pad is kept off most frames.
+    _sinceSearch += engine::Time::DeltaTime();
+    const TaskUpgrade* pad = _pad.Get();
+    if (_sinceSearch >= _searchSeconds || !pad || !pad->Object().ActiveInHierarchy()) {
+        _sinceSearch = 0.0f;
+        TaskUpgrade* best = nullptr;
+        float bestScore = std::numeric_limits<float>::max();
+        for (TaskUpgrade* candidate : scene->FindObjectsOfType<TaskUpgrade>()) {
+            if (!OnSale(*candidate)) continue;
+            // In the tutorial, the pad at the marker; afterwards, the cheapest.
+            float score = static_cast<float>(candidate->GetRemainingCost());
+            if (arrow) {
+                score = GroundDistance(candidate->Object().Position(), arrow->Object().Position());
+                if (score > _markerReach) continue;
+            }
+            if (score < bestScore) {
+                bestScore = score;
+                best = candidate;
+            }
+        }
+        _pad.Reset(best);
+    }
+    if (tutorial && tutorial->Stage() < TutorialStage::Complete) return TutorialObjective(*tutorial, out);
+    return CheapestPurchase(out);
+}
+
+void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
+    engine::UiImage* arrow = _arrow.Get();
+    if (!arrow) return;
+    const engine::Camera* camera = engine::Camera::Main();
+    auto* rect = arrow->Object().GetComponent<engine::UiRect>();
+    const engine::UiRect* strip = _panel ? _panel->GetComponent<engine::UiRect>() : nullptr;
+    if (!camera || !rect) {
+        arrow->Object().SetActive(false);
+        return;
+    }
+    const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
+    const float scale = std::max(canvas ? canvas->ScaleFactor() : 1.0f, 1e-4f);
+    const glm::vec2 screen(static_cast<float>(engine::Screen::Width()),
+                           static_cast<float>(engine::Screen::Height()));
+    // The room below the strip: a target under the strip counts as off screen.
+    const float top = strip && strip->Object().ActiveInHierarchy() ? strip->Rect().min.y : screen.y;
+    const float inset = _arrowInset * scale;
+    const glm::vec2 lo(inset), hi(screen.x - inset, std::max(top - inset, inset));
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+
+    glm::vec2 way(0.0f);
+    if (const auto at = camera->WorldToScreenPoint(target)) {
+        if (at->x >= 0.0f && at->x <= screen.x && at->y >= 0.0f && at->y <= top) {
+            arrow->Object().SetActive(false);
+            return;
+        }
+        way = *at - centre;
+    } else {
+        // Behind the camera: the way along the ground, as the camera sees it.
+        const engine::GameObject& eye = camera->Object();
+        glm::vec3 d = target - eye.Position();
+        glm::vec3 forward = eye.Forward();
+        forward.y = 0.0f;
+        way = {glm::dot(d, eye.Right()), glm::dot(d, forward)};
+    }
+    if (glm::length(way) < 1e-4f) way = {0.0f, 1.0f};
+    const glm::vec2 half = (hi - lo) * 0.5f;
+    const float reach =
+        std::min(half.x / std::max(std::abs(way.x), 1e-4f), half.y / std::max(std::abs(way.y), 1e-4f));
+    const glm::vec2 at = centre + way * reach;
+    const glm::vec2 size = (rect->OffsetMax - rect->OffsetMin) * 0.5f;
+    rect->AnchorMin = rect->AnchorMax = glm::vec2(0.0f);
+    rect->OffsetMin = at / scale - size;
+    rect->OffsetMax = at / scale + size;
+    arrow->IconAngle = glm::degrees(std::atan2(way.y, way.x));
+    arrow->Object().SetActive(true);
+}
+
+void ObjectiveStrip::LateUpdate() {
+    _hasObjective = FindObjective(_objective);
+    if (engine::GameObject* panel = _panel.Get()) panel->SetActive(_hasObjective);
+    if (!_hasObjective) {
+        if (engine::UiImage* arrow = _arrow.Get()) arrow->Object().SetActive(false);
+        return;
+    }
+    if (engine::UiText* text = _text.Get()) text->SetText(_objective.text);
+    const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
+    const int money = game ? game->MoneyAmount() : 0;
+    const int more = _objective.cost - money;
+    if (engine::UiText* earn = _earnText.Get())
+        earn->SetText(more > 0 ? "Earn " + std::to_string(more) + " more at the sell point" : std::string());
+    // One line sits in the middle of the strip; with a second it moves up to make room.
+    if (engine::UiText* text = _text.Get())
+        if (auto* rect = text->Object().GetComponent<engine::UiRect>())
+            rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
+    PlaceArrow(_objective.target);
+}
+
+} // namespace Vantrel::Quarrow

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Reflection.h"
+#include "engine/components/Ui.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace Vantrel::Quarrow {
+
+class TaskUpgrade;
+class TutorialController;
+
+// The strip under the money counter that says what to do next, all game long: during the tutorial the
+// current stage's text (the words of its marker), afterwards the cheapest purchase on offer. An arrow at
+// the screen's edge points to the target while it is off screen, and when the target costs more than the
+// player holds a second line says how much more to earn, and where.
+class ObjectiveStrip : public engine::Component {
+public:
+    // What the strip points at this frame.
+    struct Objective {
+        std::string text;
+        glm::vec3 target{0.0f};
+        int cost = 0; // 0: nothing to pay
+    };
+
+    void LateUpdate() override;
+    const Objective& Current() const { return _objective; }
+    bool HasObjective() const { return _hasObjective; }
+
+    static void Reflect(engine::TypeBuilder<ObjectiveStrip>& t);
+
+private:
+    bool FindObjective(Objective& out);
+    bool TutorialObjective(const TutorialController& tutorial, Objective& out) const;
+    bool CheapestPurchase(Objective& out) const;
+    void PlaceArrow(glm::vec3 target);
+
+    engine::Ref<engine::UiText> _text;
+    engine::Ref<engine::UiText> _earnText;
+    engine::Ref<engine::UiImage> _arrow;
+    engine::Ref<engine::GameObject> _panel; // shown while there is an objective
+    float _arrowInset = 40.0f;              // reference pixels from the screen's edge to the arrow's middle
+    float _searchSeconds = 0.25f;           // how often the cheapest purchase is looked for again
+    // Pads this far (world units, on the ground) from a tutorial marker are what its stage buys.
+    float _markerReach = 4.0f;
+
+    engine::Ref<TutorialController> _tutorial;
+    engine::Ref<TaskUpgrade> _pad;
+    float _sinceSearch = 1e9f;
+    Objective _objective;
+    bool _hasObjective = false;
+};
+
+} // namespace Vantrel::Quarrow
