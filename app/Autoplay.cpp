@@ -61,6 +61,7 @@ namespace {
 constexpr int kComplete = 19;
 constexpr float kStickReach =
     90.0f; // pixels from the anchor: inside the joystick's radius, so it never drags
+constexpr float kSlowestWalk = 1.0f; // metres a second: a full load past the capacity, on a short drag
 // The joystick radius the drag lengths are given for.
 constexpr float kDragRadius = 110.0f;
 
@@ -199,6 +200,10 @@ Autoplay::Autoplay(Options options) : options_(std::move(options)) {}
 void Autoplay::SetGoal(std::string what, glm::vec3 target, std::function<bool()> done, double seconds,
                        float radius) {
     hasGoal_ = true;
+    // The time allowed counts from arrival: a loaded character walks slowly, and a far goal given up on
+    // the way is chosen again and again without ever being reached.
+    if (const World w = Read(); w.player)
+        seconds += Flat(w.player->Owner()->Position(), target) / kSlowestWalk;
     goal_ = {std::move(what), target, radius, std::move(done), engine::Time::Now() + seconds, true};
     lastProgress_ = engine::Time::Now();
 }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kCell = 0.5f;   // metres
 constexpr float kClear = 0.55f; // the character's radius and a little room
+constexpr float kBody = 0.35f;  // the character's radius
 
 bool Shown(const engine::Collider* c) {
     return c && c->IsActiveAndEnabled() && c->Owner()->ActiveInHierarchy();
@@ -38,18 +39,36 @@ glm::vec2 AutoplayRoute::Centre(glm::ivec2 c) const {
 }
 
 bool AutoplayRoute::Blocked(int x, int z) const {
-    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return false; // beyond the grid lies open ground
-    return blocked_[static_cast<std::size_t>(z) * width_ + x] != 0;
+    return Clearance(x, z) < kClear;
+}
+
+float AutoplayRoute::Clearance(int x, int z) const {
+    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return kClear; // beyond the grid lies open ground
+    return clearance_[static_cast<std::size_t>(z) * width_ + x];
+}
+
+namespace {
+
+float Distance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, glm::vec2 axis, float radius) {
+    const glm::vec2 d = p - centre;
+    if (radius > 0.0f) return std::max(0.0f, glm::length(d) - radius);
+    const glm::vec2 local(glm::dot(d, axis), glm::dot(d, glm::vec2(-axis.y, axis.x)));
+    return glm::length(glm::max(glm::abs(local) - half, glm::vec2(0.0f)));
+}
+
+} // namespace
+
+float AutoplayRoute::Clearance(glm::vec2 p) const {
+    float best = kClear;
+    for (const Shape& s : shapes_)
+        best = std::min(best, Distance(p, s.centre, s.half, s.axis, s.radius));
+    return best;
 }
 
 void AutoplayRoute::Rebuild() {
     shown_.assign(solids_.size(), false);
+    shapes_.clear();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    struct Shape {
-        glm::vec2 centre, half, axis; // a box: half sizes along its own axes, axis its local x
-        float radius;                 // a circle when above 0
-    };
-    std::vector<Shape> shapes;
     for (std::size_t i = 0; i < solids_.size(); ++i) {
         const engine::Collider* c = solids_[i].Get();
         if (!Shown(c)) continue;
@@ -70,32 +89,24 @@ void AutoplayRoute::Rebuild() {
         }
         lo = glm::min(lo, s.centre - reach - 2.0f);
         hi = glm::max(hi, s.centre + reach + 2.0f);
-        shapes.push_back(s);
+        shapes_.push_back(s);
     }
-    if (shapes.empty()) {
+    if (shapes_.empty()) {
         width_ = depth_ = 0;
-        blocked_.clear();
+        clearance_.clear();
         return;
     }
     origin_ = lo;
     width_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell));
     depth_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell));
-    blocked_.assign(static_cast<std::size_t>(width_) * depth_, 0);
-    for (const Shape& s : shapes) {
+    clearance_.assign(static_cast<std::size_t>(width_) * depth_, kClear);
+    for (const Shape& s : shapes_) {
         const float reach = (s.radius > 0.0f ? s.radius : glm::length(s.half)) + kClear;
         const glm::ivec2 a = Cell(s.centre - reach), b = Cell(s.centre + reach);
         for (int z = std::max(0, a.y); z <= std::min(depth_ - 1, b.y); ++z)
             for (int x = std::max(0, a.x); x <= std::min(width_ - 1, b.x); ++x) {
-                const glm::vec2 d = Centre({x, z}) - s.centre;
-                bool inside = false;
-                if (s.radius > 0.0f) {
-                    inside = glm::length(d) < s.radius + kClear;
-                } else {
-                    const glm::vec2 local(glm::dot(d, s.axis), glm::dot(d, glm::vec2(-s.axis.y, s.axis.x)));
-                    const glm::vec2 out = glm::max(glm::abs(local) - s.half, glm::vec2(0.0f));
-                    inside = glm::length(out) < kClear;
-                }
-                if (inside) blocked_[static_cast<std::size_t>(z) * width_ + x] = 1;
+                float& c = clearance_[static_cast<std::size_t>(z) * width_ + x];
+                c = std::min(c, Distance(Centre({x, z}), s.centre, s.half, s.axis, s.radius));
             }
     }
 }
@@ -103,16 +114,22 @@ void AutoplayRoute::Rebuild() {
 bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
     const float length = glm::length(b - a);
     const int steps = std::max(1, static_cast<int>(length / (kCell * 0.5f)));
-    // Cells next to a wall where the walk starts or ends do not count: the character may stand there.
+    // The character may stand next to a wall, where the walk starts or ends. Leaving such a spot, the walk
+    // may cross cells close to a wall only as long as it comes no closer to it than the character's body
+    // allows (or than where it stands); heading into the wall is not a way out.
+    const float start = std::min(Clearance(a), kBody);
     bool leaving = true;
     int lastFree = -1;
     for (int i = 0; i <= steps; ++i) {
-        const glm::ivec2 c = Cell(a + (b - a) * (static_cast<float>(i) / steps));
+        const glm::vec2 p = a + (b - a) * (static_cast<float>(i) / steps);
+        const glm::ivec2 c = Cell(p);
         const bool blocked = Blocked(c.x, c.y);
         if (!blocked) {
             leaving = false;
             lastFree = i;
-        } else if (!leaving && static_cast<float>(steps - i) * length / steps > kClear) {
+        } else if (static_cast<float>(steps - i) * length / steps <= kClear) {
+            // the end may lie close to a wall
+        } else if (!leaving || Clearance(p) < start - 1e-3f) {
             return false;
         }
     }
@@ -134,8 +151,22 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
         const glm::vec2 d = glm::abs(glm::vec2(c - goal));
         return std::max(d.x, d.y) + 0.4142f * std::min(d.x, d.y);
     };
-    search_.Reach(index(start), 0.0f, -1);
-    search_.Push(guess(start), static_cast<int>(index(start)));
+    auto seed = [&](glm::ivec2 c, float at) {
+        search_.Reach(index(c), at, -1);
+        search_.Push(at + guess(c), static_cast<int>(index(c)));
+    };
+    // A start close to a wall sets out from the free cells near it that it reaches without heading into
+    // the wall; from inside the wall's margin no cell of it would lead out.
+    if (Blocked(start.x, start.y) && start != goal) {
+        constexpr int kReach = 4;
+        for (int dz = -kReach; dz <= kReach; ++dz)
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                const glm::ivec2 c = start + glm::ivec2(dx, dz);
+                if (!Blocked(c.x, c.y) && Clear(from, Centre(c)))
+                    seed(c, glm::length(Centre(c) - from) / kCell);
+            }
+    }
+    if (search_.Empty()) seed(start, 0.0f);
     bool found = false;
     while (!search_.Empty()) {
         const auto [f, at] = search_.Pop();
@@ -176,7 +207,7 @@ glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
         noWay_ = false;
     }
     const glm::vec2 a = Flat(from), b = Flat(to);
-    if (blocked_.empty() || Clear(a, b)) return to;
+    if (clearance_.empty() || Clear(a, b)) return to;
     const bool sameGoal = glm::length(pathGoal_ - b) <= 0.3f;
     if (sameGoal && noWay_) return to; // searched already: straight on, and the sidestep does the rest
     if (path_.empty() || !sameGoal) Plan(a, b);

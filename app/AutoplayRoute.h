@@ -26,8 +26,15 @@ public:
     glm::vec3 Next(glm::vec3 from, glm::vec3 to);
 
 private:
+    struct Shape {
+        glm::vec2 centre, half, axis; // a box: half sizes along its own axes, axis its local x
+        float radius;                 // a circle when above 0
+    };
+
     void Rebuild();
     bool Blocked(int x, int z) const;
+    float Clearance(int x, int z) const;        // of the cell's centre, up to the room the character needs
+    float Clearance(glm::vec2 p) const;         // of a point, from the shapes themselves
     bool Clear(glm::vec2 a, glm::vec2 b) const; // nothing in the way along the segment
     void Plan(glm::vec2 from, glm::vec2 to);
     glm::ivec2 Cell(glm::vec2 p) const;
@@ -37,7 +44,8 @@ private:
     std::vector<bool> shown_; // which of them the grid was built with
     glm::vec2 origin_{0.0f};
     int width_ = 0, depth_ = 0;
-    std::vector<std::uint8_t> blocked_;
+    std::vector<Shape> shapes_;
+    std::vector<float> clearance_; // per cell: how far its centre lies from the nearest shape
     std::vector<glm::vec2> path_;
     glm::vec2 pathGoal_{1e9f};
     bool noWay_ = false; // the last search for pathGoal_ found none

@@ -1,0 +1,91 @@
+// The autoplay's way round walls, walked by a body that a wall stops: from a spot right beside a wall
+// the way to a goal behind it goes round the wall, not into it.
+#include "app/AutoplayRoute.h"
+
+#include "support/SceneFixture.h"
+
+#include "engine/GameObject.h"
+#include "engine/components/Collider.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+struct Wall {
+    glm::vec2 centre, size;
+};
+
+struct WalkCase {
+    const char* name;
+    std::vector<Wall> walls;
+    glm::vec2 start, goal;
+    friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr float kBody = 0.35f; // the character's radius
+constexpr float kStride = 0.1f;
+
+float Gap(glm::vec2 p, const Wall& w) {
+    return glm::length(glm::max(glm::abs(p - w.centre) - w.size * 0.5f, glm::vec2(0.0f)));
+}
+
+class AutoplayRouteTest : public SceneFixture, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(AutoplayRouteTest, AStartBesideAWallReachesAGoalBehindIt) {
+    const WalkCase& c = GetParam();
+    std::vector<engine::Ref<engine::Collider>> solids;
+    for (const Wall& w : c.walls) {
+        engine::GameObject* o = scene->CreateObject("Wall");
+        o->SetPosition({w.centre.x, 0.0f, w.centre.y});
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->Size = {w.size.x, 2.0f, w.size.y};
+        solids.emplace_back(box);
+    }
+    for (const Wall& w : c.walls)
+        ASSERT_GE(Gap(c.start, w), kBody) << "the start itself must be a spot the body can stand on";
+
+    quarrow::AutoplayRoute route;
+    route.SetObstacles(solids);
+    glm::vec2 at = c.start;
+    int stopped = 0;
+    for (int step = 0; step < 600 && glm::length(at - c.goal) > kStride; ++step) {
+        const glm::vec3 next = route.Next({at.x, 0.0f, at.y}, {c.goal.x, 0.0f, c.goal.y});
+        const glm::vec2 towards(next.x - at.x, next.z - at.y);
+        ASSERT_GT(glm::length(towards), 0.0f);
+        const glm::vec2 stride = glm::normalize(towards) * std::min(kStride, glm::length(towards));
+        auto free = [&](glm::vec2 p) {
+            return std::none_of(c.walls.begin(), c.walls.end(),
+                                [&](const Wall& w) { return Gap(p, w) < kBody; });
+        };
+        // A body pressed against a wall slides along it, as the physics lets the character do.
+        if (free(at + stride))
+            at += stride;
+        else if (free(at + glm::vec2(stride.x, 0.0f)) && std::abs(stride.x) > 1e-3f)
+            at.x += stride.x;
+        else if (free(at + glm::vec2(0.0f, stride.y)) && std::abs(stride.y) > 1e-3f)
+            at.y += stride.y;
+        else
+            ++stopped;
+    }
+    EXPECT_LE(glm::length(at - c.goal), kStride) << "stopped at (" << at.x << ", " << at.y << ")";
+    EXPECT_EQ(stopped, 0) << "the way led into a wall";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, AutoplayRouteTest,
+                         ::testing::Values(
+                             // A thin wall, the body touching it, the goal straight behind it.
+                             WalkCase{
+                                 "ThinWall", {{{0.0f, 0.0f}, {4.0f, 0.3f}}}, {0.4f, 0.51f}, {0.4f, -5.0f}},
+                             // A block, the body a little off its face, the goal beyond its far corner.
+                             WalkCase{"Block", {{{0.0f, 0.0f}, {3.0f, 3.0f}}}, {-0.5f, 1.9f}, {1.0f, -6.0f}},
+                             // A corner of two walls, the body in it, the goal on the far side of both.
+                             WalkCase{"Corner",
+                                      {{{0.0f, 0.0f}, {4.0f, 0.3f}}, {{1.85f, 2.0f}, {0.3f, 4.0f}}},
+                                      {1.2f, 0.6f},
+                                      {3.5f, -3.0f}}));
+
+} // namespace
