@@ -18,6 +18,13 @@ bool Shown(const engine::Collider* c) {
     return c && c->IsActiveAndEnabled() && c->Owner()->ActiveInHierarchy();
 }
 
+// The same as converting std::floor(v), without a call into the maths library (a walk asks it for every
+// half cell it passes); a cell index always fits an int.
+int FloorToInt(float v) {
+    const int towardZero = static_cast<int>(v);
+    return v < static_cast<float>(towardZero) ? towardZero - 1 : towardZero;
+}
+
 glm::vec2 Flat(glm::vec3 p) {
     return {p.x, p.z};
 }
@@ -31,7 +38,8 @@ void AutoplayRoute::SetObstacles(std::vector<engine::Ref<engine::Collider>> soli
 }
 
 glm::ivec2 AutoplayRoute::Cell(glm::vec2 p) const {
-    return glm::ivec2(glm::floor((p - origin_) / kCell));
+    const glm::vec2 cells = (p - origin_) / kCell;
+    return {FloorToInt(cells.x), FloorToInt(cells.y)};
 }
 
 glm::vec2 AutoplayRoute::Centre(glm::ivec2 c) const {

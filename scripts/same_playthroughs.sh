@@ -6,12 +6,13 @@
 #
 #   scripts/same_playthroughs.sh OLD_QUARROW NEW_QUARROW [SEEDS] [DATA_DIR]
 #
-# SEEDS is a count (default 20: seeds 1..20); DATA_DIR defaults to the checkout's data/. QUARROW_JOBS sets
-# how many runs go at once (default 4). Exits 1 on the first difference, naming it.
+# SEEDS is a count (default 20: seeds 1..20) or a list (1,5,9); DATA_DIR defaults to the checkout's
+# data/. QUARROW_JOBS sets how many runs go at once (default 4). Exits 1 when anything differs, naming each difference.
 set -euo pipefail
 old="$(realpath "$1")"
 new="$(realpath "$2")"
 seeds="${3:-20}"
+if [[ "$seeds" == *,* ]]; then seeds="${seeds//,/ }"; else seeds="$(seq 1 "$seeds")"; fi
 data="$(realpath "${4:-$(dirname "$0")/../data}")"
 jobs="${QUARROW_JOBS:-4}"
 work="$(mktemp -d)"
@@ -32,7 +33,7 @@ export -f run
 export work data
 
 list="$work/runs.txt"
-for seed in $(seq 1 "$seeds"); do
+for seed in $seeds; do
     # A kill somewhere in the first twenty minutes of game time, different for each seed.
     kill="$(((seed * 7919) % 1200 + 30)).$((seed % 10))"
     for side in old new; do
@@ -45,7 +46,7 @@ done
 xargs -P "$jobs" -L 1 bash -c 'run "$@"' _ <"$list"
 
 status=0
-for seed in $(seq 1 "$seeds"); do
+for seed in $seeds; do
     for kind in whole killed; do
         for file in out.txt rows.txt analytics.jsonl; do
             [ "$kind" = killed ] && [ "$file" = out.txt ] && continue
@@ -62,5 +63,5 @@ for seed in $(seq 1 "$seeds"); do
     fi
     grep -q "ended at" "$work/old-$seed-whole/out.txt" || { echo "seed $seed: the old build did not finish"; status=1; }
 done
-[ "$status" = 0 ] && echo "$seeds seeds: the same playthroughs, dumps and stored values, whole and killed"
+[ "$status" = 0 ] && echo "seeds $(echo $seeds): the same playthroughs, dumps and stored values, whole and killed"
 exit "$status"

@@ -17,6 +17,9 @@ using Statement = SettingsDatabase::Statement;
 
 constexpr const char* kCreate = "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)";
 constexpr const char* kSelect = "SELECT key, type, value FROM settings";
+// Most writes change a key the file holds already: the update finds its row by the key alone, the upsert
+// (for a new key) would first try to insert it.
+constexpr const char* kUpdate = "UPDATE settings SET type = ?2, value = ?3 WHERE key = ?1";
 constexpr const char* kUpsert = "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
                                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
@@ -183,6 +186,21 @@ int SetJournal(sqlite3* db, const std::string& path) {
     return Run(db, "PRAGMA synchronous=NORMAL");
 }
 
+// Binds key, type and value to a statement of the three parameters ?1, ?2 and ?3.
+void Bind(sqlite3_stmt* statement, const SettingWrite& w) {
+    const std::string_view type = SettingTypeName(w.value);
+    sqlite3_bind_text(statement, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&w.value))
+        sqlite3_bind_int64(statement, 3, *i);
+    else if (const float* f = std::get_if<float>(&w.value))
+        sqlite3_bind_double(statement, 3, *f);
+    else {
+        const std::string& text = std::get<std::string>(w.value);
+        sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+}
+
 } // namespace
 
 void SettingsDatabase::CloseConnection::operator()(sqlite3* db) const {
@@ -267,7 +285,8 @@ SettingsDatabase::OpenResult SettingsDatabase::Open(const std::string& path, Acc
 
     result.status = Status::Ready;
     if (!write) return result;
-    if ((rc = Prepare(raw, kUpsert, database->upsert_)) != SQLITE_OK ||
+    if ((rc = Prepare(raw, kUpdate, database->update_)) != SQLITE_OK ||
+        (rc = Prepare(raw, kUpsert, database->upsert_)) != SQLITE_OK ||
         (rc = Prepare(raw, "BEGIN IMMEDIATE", database->begin_)) != SQLITE_OK ||
         (rc = Prepare(raw, "COMMIT", database->commit_)) != SQLITE_OK ||
         (rc = Prepare(raw, "ROLLBACK", database->rollback_)) != SQLITE_OK)
@@ -286,27 +305,20 @@ std::string SettingsDatabase::Fail(const std::string& message) {
 std::string SettingsDatabase::Write(const std::vector<SettingWrite>& writes) {
     if (writes.empty()) return {};
     sqlite3* db = db_.get();
-    sqlite3_stmt* upsert = upsert_.get();
     if (int rc = Step(begin_.get()); rc != SQLITE_OK) return Fail(Message(db, rc));
     for (const SettingWrite& w : writes) {
-        const std::string_view type = SettingTypeName(w.value);
-        sqlite3_bind_text(upsert, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(upsert, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&w.value))
-            sqlite3_bind_int64(upsert, 3, *i);
-        else if (const float* f = std::get_if<float>(&w.value))
-            sqlite3_bind_double(upsert, 3, *f);
-        else {
-            const std::string& s = std::get<std::string>(w.value);
-            sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        const int rc = Step(upsert);
-        if (rc != SQLITE_OK) {
+        sqlite3_stmt* update = update_.get();
+        Bind(update, w);
+        int rc = Step(update);
+        sqlite3_clear_bindings(update);
+        if (rc == SQLITE_OK && sqlite3_changes(db) == 0) {
+            sqlite3_stmt* upsert = upsert_.get();
+            Bind(upsert, w);
+            rc = Step(upsert);
             sqlite3_clear_bindings(upsert);
-            return Fail(Message(db, rc));
         }
+        if (rc != SQLITE_OK) return Fail(Message(db, rc));
     }
-    sqlite3_clear_bindings(upsert);
     if (int rc = Step(commit_.get()); rc != SQLITE_OK) return Fail(Message(db, rc));
     return {};
 }

@@ -67,6 +67,7 @@ private:
 
     // Declared first so that it is closed after its statements are finalized.
     Connection db_;
+    Statement update_;
     Statement upsert_;
     Statement begin_;
     Statement commit_;

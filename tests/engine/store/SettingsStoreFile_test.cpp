@@ -75,6 +75,29 @@ TEST_F(SettingsStoreFile, KilledWriterKeepsExactlyWhatItCommitted) {
     EXPECT_FALSE(opened.store->HasKey("extra"));
 }
 
+// A commit updates the rows of keys the file holds and inserts the others, in one transaction: one row a
+// key, with the type last written.
+TEST_F(SettingsStoreFile, CommitUpdatesSavedKeysAndAddsNewOnes) {
+    {
+        auto made = SettingsStore::Open(path);
+        made.store->SetInt("coins", 10);
+        made.store->SetFloat("x", 1.5f);
+    }
+    {
+        auto opened = SettingsStore::Open(path);
+        ASSERT_NE(opened.store, nullptr);
+        opened.store->SetInt("coins", 11);
+        opened.store->SetString("x", "now a text");
+        opened.store->SetInt("fresh", 3);
+        opened.store->Commit();
+        opened.store->SetInt("fresh", 4);
+    }
+    RawDatabase raw(path);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{
+                  {"coins", "int", "11"}, {"fresh", "int", "4"}, {"x", "string", "now a text"}}),
+              raw.Rows("SELECT key, type, value FROM settings ORDER BY key"));
+}
+
 TEST_F(SettingsStoreFile, SecondProcessIsRefusedWhileTheFirstRuns) {
     HolderProcess holder(path);
     ASSERT_TRUE(holder.Ready());
