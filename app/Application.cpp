@@ -48,6 +48,10 @@ Application::~Application() {
 }
 
 std::string Application::UserDataFolder() {
+#ifdef __EMSCRIPTEN__
+    // The page's folder that IndexedDB keeps.
+    return "/store";
+#endif
     // The same place SDL_GetPrefPath("Vantrel", "Quarrow") gives on Linux.
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -185,6 +189,26 @@ void Application::PrintStats() const {
 }
 
 int Application::Run() {
+    const int started = Start();
+    if (started >= 0) return started;
+    engine::FrameLoop loop;
+    loop.frame = [this] { return Step(); };
+    loop.finish = [this] { return Finish(); };
+    return engine::RunFrameLoop(std::move(loop));
+}
+
+int Application::Run(std::shared_ptr<Application> application) {
+    const int started = application->Start();
+    if (started >= 0) return started;
+    engine::FrameLoop loop;
+    loop.frame = [application] { return application->Step(); };
+    loop.finish = [application] { return application->Finish(); };
+    loop.pageHidden = [application](bool hidden) { application->PageHidden(hidden); };
+    loop.pageLeft = [application] { application->LeavePage(); };
+    return engine::RunFrameLoop(std::move(loop));
+}
+
+int Application::Start() {
     engine::Random::Seed(options_.seed);
     engine::Time::Reset();
     const std::string dataDir = options_.data.empty() ? QUARROW_DATA_DIR : options_.data;
@@ -236,7 +260,7 @@ int Application::Run() {
             return 1;
         }
         // A loop of --frames goes as fast as it can; a played one no faster than the display shows.
-        if (options_.frames <= 0 && options_.vsync)
+        if (options_.frames <= 0 && options_.vsync && !engine::PlatformPacesFrames())
             frameCap_ = std::make_unique<engine::FrameCap>(window_->RefreshRate(), window_->SwapWaits());
         engine::Log::Info(window_->Description());
         const auto size = window_->DrawableSize();
@@ -265,45 +289,62 @@ int Application::Run() {
     }
 
     // Its own stream, apart from the game's and the random player's.
-    FrameTime frameTime(options_.dt, options_.dtMax, options_.seed ^ 0x5851f42d4c957f2dULL);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto paceDue = last;
-    int frame = 0;
-    while (!quit_ && (options_.frames <= 0 || frame < options_.frames)) {
-        if (window_) Poll();
-        if (quit_) break;
-        if (paused_) {
-            // Nothing advances; the first frame after the pause does not count the time away.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            last = Clock::now();
-            continue;
-        }
-        const auto now = Clock::now();
-        const float elapsed = std::chrono::duration<float>(now - last).count();
-        last = now;
-        float dt = frameTime.Next();
-        if (window_ && options_.frames <= 0) dt = std::clamp(elapsed, 0.0001f, 0.1f);
-        if (window_ && options_.stats && frame > 0) frameTimes_.Add(elapsed);
-        Frame(dt);
-        if (afterFrame_) afterFrame_(frame);
-        ++frame;
-        if (frameCap_) std::this_thread::sleep_until(frameCap_->NextStart(Clock::now()));
-        if (soak_) soak_->AfterFrame(*scene_);
-        if (audit_) audit_->AfterFrame();
-        if (autoplay_ && autoplay_->AfterFrame()) break;
-        if (options_.pace > 0.0) {
-            // A frame late to its due time is not made up for by the next ones, so the pace never
-            // bursts: a watcher can count on every stretch of game time taking its share of real time.
-            paceDue += std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(dt / options_.pace));
-            const auto now = Clock::now();
-            if (paceDue > now)
-                std::this_thread::sleep_until(paceDue);
-            else
-                paceDue = now;
-        }
+    frameTime_.emplace(options_.dt, options_.dtMax, options_.seed ^ 0x5851f42d4c957f2dULL);
+    last_ = Clock::now();
+    paceDue_ = last_;
+    return -1;
+}
+
+engine::FrameResult Application::Step() {
+    if (quit_ || (options_.frames > 0 && frame_ >= options_.frames)) return engine::FrameResult::Done;
+    if (window_) Poll();
+    if (quit_) return engine::FrameResult::Done;
+    if (paused_) {
+        // Nothing advances; the first frame after the pause does not count the time away.
+        last_ = Clock::now();
+        return engine::FrameResult::Idle;
     }
+    const auto now = Clock::now();
+    const float elapsed = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    float dt = frameTime_->Next();
+    if (window_ && options_.frames <= 0) dt = std::clamp(elapsed, 0.0001f, 0.1f);
+    if (window_ && options_.stats && frame_ > 0) frameTimes_.Add(elapsed);
+    Frame(dt);
+    if (afterFrame_) afterFrame_(frame_);
+    ++frame_;
+    if (frameCap_) std::this_thread::sleep_until(frameCap_->NextStart(Clock::now()));
+    if (soak_) soak_->AfterFrame(*scene_);
+    if (audit_) audit_->AfterFrame();
+    if (autoplay_ && autoplay_->AfterFrame()) return engine::FrameResult::Done;
+    if (options_.pace > 0.0) {
+        // A frame late to its due time is not made up for by the next ones, so the pace never
+        // bursts: a watcher can count on every stretch of game time taking its share of real time.
+        paceDue_ +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt / options_.pace));
+        const auto after = Clock::now();
+        if (paceDue_ > after)
+            std::this_thread::sleep_until(paceDue_);
+        else
+            paceDue_ = after;
+    }
+    return engine::FrameResult::Ran;
+}
+
+void Application::PageHidden(bool hidden) {
+    if (!scene_) return;
+    SetPaused(hidden);
+    // Whatever the pause notification saved is in the store before the page copies it away.
+    engine::Settings::Store().Commit();
+}
+
+void Application::LeavePage() {
+    if (scene_) scene_->NotifyQuit();
+    scene_.reset();
+    engine::Settings::Store().Commit();
+}
+
+int Application::Finish() {
     if (window_ && !options_.screenshot.empty()) {
         if (!window_->SaveScreenshot(options_.screenshot)) {
             std::fprintf(stderr, "quarrow: cannot write %s\n", options_.screenshot.c_str());
@@ -323,7 +364,7 @@ int Application::Run() {
     engine::Settings::Store().Commit();
     if (options_.headless)
         std::printf("quarrow: %d frames, %.2f s of game time, scene %s, %zu objects, %d errors logged\n",
-                    frame, engine::Time::Now(), sceneName.c_str(), objects, engine::Log::CountErrors());
+                    frame_, engine::Time::Now(), sceneName.c_str(), objects, engine::Log::CountErrors());
     engine::Settings::SetStore(nullptr);
     engine::Audio::SetOutput(nullptr);
     if (window_ && options_.stats) PrintStats();

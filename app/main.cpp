@@ -125,6 +125,5 @@ int main(int argc, char** argv) {
     if (o.headless && o.frames <= 0 && !o.autoplay) o.frames = 600;
     // An autoplay run without an end plays an hour of game time.
     if (o.autoplay && o.until.empty() && o.seconds <= 0.0 && o.frames <= 0) o.seconds = 3600.0;
-    quarrow::Application application(o);
-    return application.Run();
+    return quarrow::Application::Run(std::make_shared<quarrow::Application>(o));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/Portable.h"
+
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -17,15 +18,13 @@ public:
         double resumeAt = 0.0;         // game time at which a timed wait ends
         std::uint64_t resumeFrame = 0; // first frame in which it may resume
 
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(CoroutineHandle<promise_type>::from_promise(*this)); }
+        SuspendAlways initial_suspend() noexcept { return {}; }
+        SuspendAlways final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = CoroutineHandle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <bit>
+#include "engine/Portable.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ inline std::string_view SettingTypeName(const SettingValue& value) {
 inline bool SameSetting(const SettingValue& a, const SettingValue& b) {
     if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return BitCast<std::uint32_t>(*fa) == BitCast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 

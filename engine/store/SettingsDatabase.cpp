@@ -1,6 +1,7 @@
 #include "engine/store/SettingsDatabase.h"
 
 #include "engine/Log.h"
+#include "engine/Portable.h"
 
 #include <charconv>
 #include <cmath>
@@ -72,7 +73,7 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
 
 template <class T> std::optional<T> ParseWhole(std::string_view text) {
     T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
@@ -180,9 +181,18 @@ int CheckShape(sqlite3* db, std::string& foreign, bool& empty) {
 // shared file: no file locks to take and drop around every transaction (set before the first read). The
 // store's own file lock keeps other processes away already.
 int SetJournal(sqlite3* db, const std::string& path) {
+    // In a browser the folder is memory that the page copies to IndexedDB file by file: a write-ahead log
+    // would grow between checkpoints and be copied whole each time, so there the journal goes with each
+    // commit.
+#ifdef __EMSCRIPTEN__
+    const std::string journal = "delete";
+#else
+    const std::string journal = "wal";
+#endif
     std::string mode;
-    if (const int rc = Run(db, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return rc;
-    if (mode != "wal") Log::Error("settings store " + path + ": journal mode is " + mode + ", not WAL");
+    if (const int rc = Run(db, ("PRAGMA journal_mode=" + journal).c_str(), &mode); rc != SQLITE_OK) return rc;
+    if (mode != journal)
+        Log::Error("settings store " + path + ": journal mode is " + mode + ", not " + journal);
     return Run(db, "PRAGMA synchronous=NORMAL");
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/PrimitiveMeshData.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/Gl.h"
 
 namespace engine::gl {
 

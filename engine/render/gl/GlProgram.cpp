@@ -8,7 +8,7 @@ namespace engine::gl {
 namespace {
 
 std::string Prefix() {
-    if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+    if (IsDesktopGl()) return "#version 330 core\n";
     return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/render/gl/Gl.h"
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <glm/glm.hpp>
 

@@ -1,12 +1,16 @@
 #include "engine/render/gl/GlWindow.h"
 
 #include "engine/Log.h"
+#include "engine/render/gl/Gl.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/GlTextCache.h"
 #include "engine/render/gl/PngFile.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/Canvas.h"
+#endif
 
 #include <cstring>
 #include <optional>
@@ -22,6 +26,7 @@ struct GlWindow::Impl {
     std::unique_ptr<gl::GlTextCache> text;
 
     // The primary pointer: the mouse, or the finger that went down while nothing was held.
+    float maxPixelDensity = 2.0f;
     bool held = false;
     std::optional<SDL_FingerID> finger;
     glm::vec2 position{0.0f};
@@ -38,7 +43,12 @@ struct GlWindow::Impl {
     glm::ivec2 Drawable() const {
         int w = 0;
         int h = 0;
+#ifdef __EMSCRIPTEN__
+        // SDL gives the window's size in CSS pixels here, not the canvas's.
+        web::CanvasSize(w, h);
+#else
         SDL_GL_GetDrawableSize(window, &w, &h);
+#endif
         return {w, h};
     }
 
@@ -196,7 +206,13 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     }
 
     SDL_GL_ResetAttributes();
-    if (options.openGlEs) {
+#ifdef __EMSCRIPTEN__
+    // WebGL2: the desktop profile is refused.
+    const bool openGlEs = true;
+#else
+    const bool openGlEs = options.openGlEs;
+#endif
+    if (openGlEs) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -209,7 +225,12 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     // Depth and multisampling live in the off-screen target; the window only shows the result.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+#ifdef __EMSCRIPTEN__
+    // The canvas's pixel density is set here, capped, not SDL's full density of the display.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     options.width, options.height, flags);
@@ -223,8 +244,12 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    const int version = epoxy_gl_version();
-    if (version < (epoxy_is_desktop_gl() ? 33 : 30)) {
+    impl->maxPixelDensity = options.maxPixelDensity;
+#ifdef __EMSCRIPTEN__
+    web::FitCanvasToPage(impl->maxPixelDensity);
+#endif
+    const int version = gl::GlVersion();
+    if (version < (gl::IsDesktopGl() ? 33 : 30)) {
         *error = "no OpenGL: version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
                  " is too old";
         return nullptr;
@@ -264,6 +289,9 @@ void GlWindow::PollEvents(PlatformInput& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         impl_->Handle(event, input);
+#ifdef __EMSCRIPTEN__
+    web::FitCanvasToPage(impl_->maxPixelDensity);
+#endif
     if (input.focusLost) {
         if (impl_->held) impl_->Release(input);
         impl_->keys = KeysHeld{};

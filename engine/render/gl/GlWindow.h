@@ -22,7 +22,10 @@ struct WindowOptions {
     // software rasteriser, where multisampling costs more than the rest of the frame.
     int msaaSamples = -1;
     bool vsync = true;
-    bool openGlEs = false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
+    bool openGlEs =
+        false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (always in a browser)
+    // Browser: the canvas fills the page, with at most this many pixels per CSS pixel.
+    float maxPixelDensity = 2.0f;
 };
 
 // The windowed backend: an SDL window with an OpenGL context, its input, and drawing RenderLists.

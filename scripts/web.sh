@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The game as a web page (WebAssembly, WebGL2), built with Debian's emscripten into build-web/dist/.
+#
+#   scripts/web.sh              build build-web/dist/ (index.html, quarrow.js, quarrow.wasm, quarrow.data)
+#   scripts/web.sh libs         only the libraries
+#   scripts/web.sh serve [PORT] serve build-web/dist/ on 127.0.0.1 (default port 8017)
+#   scripts/web.sh test         build, then run the browser tests (tests/web/) in headless Chromium; the
+#                               comparison with the native build needs build/quarrow (scripts/setup.sh)
+#   scripts/web.sh measure      build, then print download sizes, time to the first frame, frame rates
+#                               and bytes per save in headless Chromium (figures, not tests)
+#
+# The libraries (SDL2, freetype, SDL2_ttf, Box2D, SQLite) are built from Debian's source packages, each
+# once into build-web/libs/, and rebuilt only when its source version or its recipe changes. Emscripten's
+# own ports download at build time and are not used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+jobs="${QUARROW_JOBS:-$(nproc)}"
+web="$root/build-web"
+prefix="$web/libs"
+sources="$web/src"
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+if [ "${1:-}" = serve ]; then
+    port="${2:-8017}"
+    [ -f "$web/dist/index.html" ] || { echo "web.sh: no build yet; run scripts/web.sh first" >&2; exit 1; }
+    echo "Quarrow: http://127.0.0.1:$port/ (serving $web/dist)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web/dist"
+fi
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        $sudo apt-get update -q
+        $sudo apt-get install -y -q "${missing[@]}"
+    fi
+}
+
+# emscripten, and what building the libraries from source takes: dpkg-dev for apt-get source, tcl and a
+# host compiler to generate SQLite's single-file source. The header-only libraries come from the host.
+install_missing emscripten dpkg-dev build-essential cmake ninja-build tcl python3 brotli \
+    libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+
+# apt-get source needs deb-src entries: the machine's own deb entries, the same URIs and suites.
+ensure_deb_src() {
+    local list=/etc/apt/sources.list.d/quarrow-deb-src.sources
+    local wanted
+    wanted="$(
+        for f in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$f" ] && [ "$f" != "$list" ] || continue
+            awk 'BEGIN { RS = ""; ORS = "\n\n" }
+                 /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+                     gsub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f"
+        done
+        if [ -f /etc/apt/sources.list ]; then
+            sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\)[[:space:]]\+\(.*\)$/Types: deb-src\nURIs: \2\nSuites: \3\nComponents: \4\n/p' \
+                /etc/apt/sources.list
+        fi
+    )"
+    if [ -z "$wanted" ]; then
+        echo "web.sh: no deb entries in the apt sources to derive deb-src entries from" >&2
+        exit 1
+    fi
+    if [ ! -f "$list" ] || [ "$(cat "$list")" != "$wanted" ]; then
+        echo "web.sh: writing $list (deb-src for the machine's own apt sources)"
+        printf '%s\n' "$wanted" | $sudo tee "$list" >/dev/null
+        $sudo apt-get update -q
+    fi
+}
+
+# The .dsc file name apt-get source would fetch: names the source version.
+source_dsc() {
+    apt-get source --print-uris -q "$1" 2>/dev/null | sed -n "s/^'[^']*' \([^ ]*\.dsc\) .*/\1/p" | head -n 1
+}
+
+# Fetches and unpacks a source package into build-web/src/<dsc stem>/; prints that folder.
+fetch_source() {
+    local package="$1" dsc stem
+    dsc="$(source_dsc "$package")"
+    if [ -z "$dsc" ]; then
+        echo "web.sh: apt-get source $package: no source package found" >&2
+        exit 1
+    fi
+    stem="${dsc%.dsc}"
+    if [ ! -f "$sources/$stem/.unpacked" ]; then
+        rm -rf "$sources/$stem"
+        mkdir -p "$sources/$stem/fetch"
+        (cd "$sources/$stem/fetch" && apt-get source -q "$package" >"$sources/$stem/fetch.log" 2>&1) || {
+            cat "$sources/$stem/fetch.log" >&2
+            exit 1
+        }
+        local dir
+        dir="$(find "$sources/$stem/fetch" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+        mv "$dir" "$sources/$stem/tree"
+        rm -rf "$sources/$stem/fetch"
+        touch "$sources/$stem/.unpacked"
+    fi
+    echo "$sources/$stem/tree"
+}
+
+# Builds one library unless its stamp (source version and recipe) is current.
+# build_library NAME PACKAGE RECIPE-FUNCTION
+build_library() {
+    local name="$1" package="$2" recipe="$3" dsc stamp wanted
+    dsc="$(source_dsc "$package")"
+    wanted="$dsc $(declare -f "$recipe" | sha256sum | cut -c1-16)"
+    stamp="$prefix/stamps/$name"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+        echo "web.sh: $name is current ($dsc)"
+        return
+    fi
+    echo "web.sh: building $name from $dsc"
+    local tree
+    tree="$(fetch_source "$package")"
+    local started=$SECONDS
+    "$recipe" "$tree" "$web/build-$name" >"$web/build-$name.log" 2>&1 || {
+        tail -n 60 "$web/build-$name.log" >&2
+        echo "web.sh: building $name failed; the whole log is $web/build-$name.log" >&2
+        exit 1
+    }
+    mkdir -p "$prefix/stamps"
+    echo "$wanted" >"$stamp"
+    echo "web.sh: $name built in $((SECONDS - started)) s"
+}
+
+web_cmake() {
+    local tree="$1" build="$2"
+    shift 2
+    rm -rf "$build"
+    emcmake cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DBUILD_SHARED_LIBS=OFF "$@"
+    cmake --build "$build" -j"$jobs"
+    cmake --install "$build"
+}
+
+recipe_sdl2() {
+    web_cmake "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+}
+
+recipe_freetype() {
+    web_cmake "$1" "$2" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+recipe_sdl2_ttf() {
+    web_cmake "$1" "$2" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+}
+
+recipe_box2d() {
+    web_cmake "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
+# Debian's source has no single-file sqlite3.c: generate it with the host compiler, then compile it for
+# the web.
+recipe_sqlite() {
+    local tree="$1" build="$2"
+    rm -rf "$build"
+    mkdir -p "$build" "$prefix/include" "$prefix/lib"
+    (cd "$build" && "$tree/configure" --disable-tcl >/dev/null && make -j"$jobs" sqlite3.c)
+    emcc -O2 -c "$build/sqlite3.c" -o "$build/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+        -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0
+    rm -f "$prefix/lib/libsqlite3.a"
+    emar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3.o"
+    cp "$build/sqlite3.h" "$prefix/include/"
+}
+
+build_libraries() {
+    ensure_deb_src
+    mkdir -p "$prefix" "$sources"
+    export NODE_PATH=/usr/share/nodejs
+    build_library sdl2 libsdl2 recipe_sdl2
+    build_library freetype freetype recipe_freetype
+    build_library sdl2_ttf libsdl2-ttf recipe_sdl2_ttf
+    build_library box2d box2d recipe_box2d
+    build_library sqlite sqlite3 recipe_sqlite
+}
+
+build_libraries
+[ "${1:-}" = libs ] && exit 0
+
+# The game.
+export NODE_PATH=/usr/share/nodejs # emscripten's optimiser needs Debian's acorn
+started=$SECONDS
+emcmake cmake -S . -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARROW_WEB_PREFIX="$prefix" >/dev/null
+cmake --build "$web/game" -j"$jobs"
+rm -rf "$web/dist"
+mkdir -p "$web/dist"
+for f in index.html quarrow.js quarrow.wasm quarrow.data; do
+    cp "$web/game/$f" "$web/dist/"
+done
+echo "web.sh: build-web/dist/ built in $((SECONDS - started)) s:"
+for f in "$web"/dist/*; do
+    printf '  %-12s %9d bytes, %9d brotli\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(brotli -c -q 11 "$f" | wc -c)"
+done
+
+# The browser tests and figures: Debian's chromium driven by puppeteer-core at the version the lock file
+# pins, and sqlite3 to read back the store.
+if [ "${1:-}" = test ] || [ "${1:-}" = measure ]; then
+    install_missing chromium sqlite3 nodejs npm
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    if [ "$1" = test ]; then
+        (cd tests/web && node --test --test-concurrency=1 web.test.mjs)
+    else
+        (cd tests/web && node measure.mjs)
+    fi
+fi
