@@ -1,5 +1,7 @@
 #include "app/FrameTime.h"
 
+#include "engine/Portable.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace {
 
 bool Positive(const std::string& text, float& out) {
     const char* end = text.data() + text.size();
-    const auto [last, ec] = std::from_chars(text.data(), end, out);
+    const auto [last, ec] = engine::FromChars(text.data(), end, out);
     return ec == std::errc() && last == end && std::isfinite(out) && out > 0.0f;
 }
 

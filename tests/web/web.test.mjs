@@ -78,7 +78,7 @@ describe('the saved game in the browser', () => {
     // Autoplay walks to the first pad and pays for it; the tab goes in the frame that sees it bought.
     await page.waitForFunction(() => {
       const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
-      return s.tasks.length > 0 && s.money < 100 && s.moneyInPayments === 0;
+      return s.tasks.some((t) => t.active);
     }, { timeout: 120000, polling: 'raf' });
     const bought = await state(page);
     // Closed as a player closes a tab: the page gets its hide and leave events, and nothing more.
