@@ -115,7 +115,8 @@ describe('the saved game in the browser', () => {
     await frames(page, 30, 0);
     const after = await state(page);
     assert.equal(after.money, before.money);
-    assert.ok(distance(after.player.position, before.player.position) < 0.01,
+    // The game saves the position each time the player has gone a quarter of a metre from the last one.
+    assert.ok(distance(after.player.position, before.player.position) <= 0.251,
       `the player was at ${before.player.position}, is at ${after.player.position}`);
 
     // The store as IndexedDB holds it is a sound SQLite file with the game in it.
