@@ -1,5 +1,7 @@
 #include "app/KillMoment.h"
 
+#include "engine/Portable.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -9,7 +11,7 @@ namespace {
 
 std::optional<double> Seconds(std::string_view text) {
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0.0)
         return std::nullopt;
     return value;

@@ -3,31 +3,38 @@
 #
 #   scripts/web.sh              build build-web/dist/ (index.html, quarrow.js, quarrow.wasm, quarrow.data)
 #   scripts/web.sh libs         only the libraries
-#   scripts/web.sh serve [PORT] serve build-web/dist/ on 127.0.0.1 (default port 8017)
+#   scripts/web.sh serve [PORT [ADDRESS]]
+#                               serve build-web/dist/ (default 127.0.0.1, port 8017; 0.0.0.0 for a phone
+#                               on the same network)
 #   scripts/web.sh test         build, then run the browser tests (tests/web/) in headless Chromium; the
 #                               comparison with the native build needs build/quarrow (scripts/setup.sh)
 #   scripts/web.sh measure      build, then print download sizes, time to the first frame, frame rates
 #                               and bytes per save in headless Chromium (figures, not tests)
 #
 # The libraries (SDL2, freetype, SDL2_ttf, Box2D, SQLite) are built from Debian's source packages, each
-# once into build-web/libs/, and rebuilt only when its source version or its recipe changes. Emscripten's
-# own ports download at build time and are not used.
+# once into a prefix outside the work tree (QUARROW_WEB_CACHE, default ~/.cache/quarrow-web/libs), so that
+# every clone on the machine shares them, and rebuilt only when its source version, its recipe or the
+# emscripten version changes. Emscripten's own ports download at build time and are not used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 jobs="${QUARROW_JOBS:-$(nproc)}"
 web="$root/build-web"
-prefix="$web/libs"
 sources="$web/src"
+cache_home="${XDG_CACHE_HOME:-}"
+[ -z "$cache_home" ] && [ -n "${HOME:-}" ] && cache_home="$HOME/.cache"
+cache="${QUARROW_WEB_CACHE:-${cache_home:-/var/cache}/quarrow-web}"
+prefix="$cache/libs"
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 if [ "${1:-}" = serve ]; then
     port="${2:-8017}"
+    address="${3:-127.0.0.1}"
     [ -f "$web/dist/index.html" ] || { echo "web.sh: no build yet; run scripts/web.sh first" >&2; exit 1; }
-    echo "Quarrow: http://127.0.0.1:$port/ (serving $web/dist)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web/dist"
+    echo "Quarrow: http://$address:$port/ (serving $web/dist)"
+    exec python3 -m http.server "$port" --bind "$address" --directory "$web/dist"
 fi
 
 install_missing() {
@@ -109,7 +116,7 @@ fetch_source() {
 build_library() {
     local name="$1" package="$2" recipe="$3" dsc stamp wanted
     dsc="$(source_dsc "$package")"
-    wanted="$dsc $(declare -f "$recipe" | sha256sum | cut -c1-16)"
+    wanted="$dsc $(declare -f "$recipe" | sha256sum | cut -c1-16) $emscripten_version"
     stamp="$prefix/stamps/$name"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
         echo "web.sh: $name is current ($dsc)"
@@ -175,11 +182,16 @@ build_libraries() {
     ensure_deb_src
     mkdir -p "$prefix" "$sources"
     export NODE_PATH=/usr/share/nodejs
+    emscripten_version="$(dpkg-query -W -f '${Version}' emscripten)"
+    # Two builds on the machine (two clones) take turns at the shared prefix.
+    exec 9>"$cache/.lock"
+    flock 9
     build_library sdl2 libsdl2 recipe_sdl2
     build_library freetype freetype recipe_freetype
     build_library sdl2_ttf libsdl2-ttf recipe_sdl2_ttf
     build_library box2d box2d recipe_box2d
     build_library sqlite sqlite3 recipe_sqlite
+    flock -u 9
 }
 
 build_libraries
@@ -203,7 +215,9 @@ done
 # The browser tests and figures: Debian's chromium driven by puppeteer-core at the version the lock file
 # pins, and sqlite3 to read back the store.
 if [ "${1:-}" = test ] || [ "${1:-}" = measure ]; then
-    install_missing chromium sqlite3 nodejs npm
+    install_missing chromium sqlite3
+    # A machine may carry its own node with npm inside, which Debian's npm package conflicts with.
+    command -v npm >/dev/null 2>&1 || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     if [ "$1" = test ]; then
         (cd tests/web && node --test --test-concurrency=1 web.test.mjs)

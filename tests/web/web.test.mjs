@@ -148,12 +148,31 @@ describe('the saved game in the browser', () => {
   });
 });
 
-describe('the web build and the native build', () => {
+describe('on a computer', () => {
   let browser;
   before(async () => { browser = await launch(); });
   after(() => browser.close());
 
-  test('give the same --dump after a fixed-step autoplay run', async (t) => {
+  test('a mouse drag moves the player', async (t) => {
+    const desk = { width: 540, height: 960, deviceScaleFactor: 1 };
+    const page = await open(browser, site.url, desk);
+    t.after(() => page.close());
+    await frames(page, 150);
+    const start = (await state(page)).player.position;
+    const x = desk.width / 2, y = desk.height * 0.7;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; ++i) {
+      await page.mouse.move(x - 6 * i, y - 8 * i);
+      await frames(page, 2);
+    }
+    await frames(page, 40);
+    await page.mouse.up();
+    const moved = (await state(page)).player.position;
+    assert.ok(distance(start, moved) > 1, `the player went from ${start} to ${moved}`);
+  });
+
+  test('the web build gives the same --dump as the native build after a fixed-step autoplay run', async (t) => {
     const native = process.env.QUARROW_NATIVE || path.join(root, 'build/quarrow');
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quarrow-web-dump-'));
     try {
