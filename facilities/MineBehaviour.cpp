@@ -129,7 +129,11 @@ void MineBehaviour::OnDestroy() {
 }
 
 void MineBehaviour::Update() {
-    if (!Active) return;
+    // A mine for sale does nothing else, but its pad must still be hidden.
+    if (!Active) {
+        RefreshUpgradeAreaVisibility();
+        return;
+    }
     TaskBehaviour::Update();
 
     OreCollect* area = _oreCollect.Get();
@@ -352,7 +356,7 @@ void MineBehaviour::SetLevel(int level) {
 }
 
 void MineBehaviour::UpgradeTaskLevel() {
-    if (Level >= MaxLevel()) return;
+    if (!Active || Level >= MaxLevel()) return;
     TaskBehaviour::UpgradeTaskLevel();
     // Those carrying ore at this moment drop their errand and go straight in.
     for (const auto& listed : _workers)

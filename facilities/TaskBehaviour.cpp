@@ -88,7 +88,9 @@ void TaskBehaviour::RefreshUpgradeAreaVisibility() const {
     TaskUpgrade* upgrade = UpgradeArea.Get();
     if (!upgrade) return;
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
-    const bool shown = game && game->PlayerTier() >= 2 && game->DiamondFound();
+    // Only a bought facility has levels to sell: wherever the level data puts the pad, it stays hidden
+    // until the purchase.
+    const bool shown = Active && game && game->PlayerTier() >= 2 && game->DiamondFound();
     upgrade->Object().SetActive(shown);
 }
 
@@ -144,6 +146,7 @@ void TaskBehaviour::DeactivateTask() {
     Show(EntitiesParent, false);
     Show(PurchaseArea, true);
     if (engine::GameObject* structure = Structure.Get()) structure->SetLocalScale({1.0f, 0.0f, 1.0f});
+    RefreshUpgradeAreaVisibility();
 }
 
 void TaskBehaviour::ActivateImmediate() {
@@ -184,7 +187,7 @@ void TaskBehaviour::RemoveWorker(Worker* worker) {
 }
 
 void TaskBehaviour::UpgradeTaskLevel() {
-    if (Level < MaxLevel()) SetLevel(Level + 1);
+    if (Active && Level < MaxLevel()) SetLevel(Level + 1);
 }
 
 void TaskBehaviour::SetLevel(int level) {

@@ -107,7 +107,8 @@ protected:
     int _previousWorkerCount = 0;
     int _previousPickupCount = 0;
 
-private:
+    // Shows the upgrade pad of a bought facility from tier 2 once a gem has been found, and hides it
+    // otherwise.
     void RefreshUpgradeAreaVisibility() const;
 };
 

@@ -1,6 +1,7 @@
 #include "TaskScene.h"
 
 #include "core/OreType.h"
+#include "facilities/MineBehaviour.h"
 
 #include <string>
 #include <vector>
@@ -222,16 +223,39 @@ struct Visibility {
 
 class UpgradePadVisibility : public TaskScene, public ::testing::WithParamInterface<Visibility> {};
 
-TEST_P(UpgradePadVisibility, NeedsTierTwoAndAGemBoughtOrNot) {
+// A facility for sale never shows its upgrade pad, wherever the pad sits: the mine, which does nothing
+// else while for sale, included.
+TEST_P(UpgradePadVisibility, NeedsTierTwoAndAGemAndThePurchase) {
     const Visibility v = GetParam();
     Facility bought = MakeFacility("bought", 0, 1, {}, {{"Active", true}, {"UpgradeCosts", {10}}});
     Facility forSale = MakeFacility("forSale", 20, 1, {}, {{"UpgradeCosts", {10}}});
+    Facility mineForSale = MakeFacility<MineBehaviour>("mine", 40, 1, {}, {{"UpgradeCosts", {10}}});
     game->UpdateTier(v.tier);
     if (v.gem) game->SetDiamondFound(OreType::Emerald);
     OpenLevel();
     Frames(2, kFrame);
     EXPECT_EQ(bought.upgrade.pad->Object().ActiveSelf(), v.shown);
-    EXPECT_EQ(forSale.upgrade.pad->Object().ActiveSelf(), v.shown);
+    EXPECT_FALSE(forSale.upgrade.pad->Object().ActiveSelf());
+    EXPECT_FALSE(mineForSale.upgrade.pad->Object().ActiveSelf());
+    mineForSale.task->ActivateTask();
+    Frames(1, kFrame);
+    EXPECT_EQ(mineForSale.upgrade.pad->Object().ActiveSelf(), v.shown) << "once bought";
+}
+
+TEST_F(TaskBehaviourTest, AFacilityForSaleSellsNoLevelOnItsUpgradePad) {
+    Facility mine = MakeFacility<MineBehaviour>("mine", 0, 1, {}, {{"UpgradeCosts", {500, 900}}});
+    game->UpdateTier(3);
+    game->SetDiamondFound(OreType::Diamond);
+    OpenLevel();
+    Frames(1, kFrame);
+    SetMoney(2000);
+    MakePlayerBody({3, 0, -5});
+    Frames(100, 0.05f);
+    EXPECT_EQ(mine.task->GetLevel(), 1);
+    EXPECT_EQ(game->MoneyAmount(), 2000);
+    mine.task->UpgradeTaskLevel();
+    EXPECT_EQ(mine.task->GetLevel(), 1) << "nothing to raise before the purchase";
+    EXPECT_EQ(Take(), Log{});
 }
 
 INSTANTIATE_TEST_SUITE_P(TierAndGem, UpgradePadVisibility,

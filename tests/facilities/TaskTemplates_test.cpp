@@ -1,5 +1,7 @@
 #include "TaskScene.h"
 
+#include "core/OreType.h"
+#include "facilities/MineBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SpawnBehaviour.h"
 #include "facilities/WorkerFire.h"
@@ -22,7 +24,9 @@ constexpr const char* kLevel = R"({
                      "caption/TextLabel": {"Text": "IRON SCHOOL"}}},
       {"id": "spawner", "template": "templates/spawner.json", "position": [-14, 0, 10],
        "overrides": {"SpawnBehaviour": {"_unlockTier": 1}}},
-      {"id": "dismiss", "template": "templates/dismiss_area.json", "position": [14, 0, 10]}
+      {"id": "dismiss", "template": "templates/dismiss_area.json", "position": [14, 0, 10]},
+      {"id": "mine", "template": "templates/mine.json", "position": [0, 0, -30],
+       "overrides": {"MineBehaviour": {"Tier": 1, "ActivateCost": 60, "UpgradeCosts": [500, 900]}}}
     ]
   }
 })";
@@ -50,7 +54,8 @@ protected:
         school = site->GetComponentInChildren<SchoolBehaviour>(true);
         spawner = site->GetComponentInChildren<SpawnBehaviour>(true);
         fire = site->GetComponentInChildren<WorkerFire>(true);
-        ASSERT_TRUE(school && spawner && fire);
+        mine = site->GetComponentInChildren<MineBehaviour>(true);
+        ASSERT_TRUE(school && spawner && fire && mine);
     }
     void TearDown() override {
         TaskScene::TearDown();
@@ -64,6 +69,7 @@ protected:
     SchoolBehaviour* school = nullptr;
     SpawnBehaviour* spawner = nullptr;
     WorkerFire* fire = nullptr;
+    MineBehaviour* mine = nullptr;
 };
 
 TEST_F(TaskTemplates, ASchoolIsBoughtTrainsARookieAndHandsItBackAsTheGradeOfItsOverride) {
@@ -137,4 +143,30 @@ TEST_F(TaskTemplates, APadsFillGrowsOnTheGroundAsItIsPaid) {
     ASSERT_GT(paid, 0.0f);
     EXPECT_NEAR(fill->LocalScale().x, 1.9f * paid, 1e-4f);
     EXPECT_NEAR(fill->LocalScale().z, 1.9f * paid, 1e-4f);
+}
+
+// The stone mine for sale in a new game, and a mine for sale at a tier whose bought facilities sell
+// levels: neither shows its upgrade pad, and standing where the pad lies pays nothing and raises nothing.
+TEST_F(TaskTemplates, AMineForSaleNeitherShowsNorSellsItsUpgradePad) {
+    game->UpdateTier(1);
+    Frames(1, kFrame);
+    engine::GameObject& pad = mine->GetUpgradeArea()->Object();
+    EXPECT_FALSE(pad.ActiveInHierarchy()) << "a new game at the stone mine's purchase";
+    EXPECT_TRUE(mine->GetActivateArea()->Object().ActiveInHierarchy());
+
+    game->UpdateTier(3);
+    game->SetDiamondFound(OreType::Diamond);
+    SetMoney(2000);
+    MakePlayer(pad.Position());
+    Frames(200, 0.05f);
+    EXPECT_FALSE(pad.ActiveInHierarchy());
+    EXPECT_FALSE(mine->Active);
+    EXPECT_EQ(mine->GetLevel(), 1);
+    EXPECT_EQ(game->MoneyAmount(), 2000);
+
+    // Once bought, the same pad is there and sells the next level.
+    mine->ActivateTask();
+    ASSERT_TRUE(RunUntil([&] { return pad.ActiveInHierarchy(); }, 40, 0.05f));
+    ASSERT_TRUE(RunUntil([&] { return mine->GetLevel() == 2; }, 200, 0.05f));
+    EXPECT_EQ(game->MoneyAmount(), 1500);
 }
