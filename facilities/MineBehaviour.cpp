@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 using Vantrel::Quarrow::Agent;
 using Vantrel::Quarrow::GameConfig;
@@ -119,7 +120,7 @@ void MineBehaviour::Start() {
     TaskBehaviour::Start();
     _currentWaypoints = _waypoints;
     const OreCollect* area = _oreCollect.Get();
-    _previousDiamondCount = area ? area->DiamondCount() : 0;
+    if (!_diamondsRestored) _previousDiamondCount = area ? area->DiamondCount() : 0;
     _previousDiamondsTaken = area ? area->DiamondsTaken() : 0;
 }
 
@@ -140,7 +141,10 @@ void MineBehaviour::Update() {
     if (!area) return;
     const int gems = area->DiamondCount();
     const int gemsTaken = area->DiamondsTaken();
-    const bool gemTaken = gems < _previousDiamondCount || gemsTaken != _previousDiamondsTaken;
+    // Gems a restore could not put back were never there to take.
+    const bool correction = std::exchange(_diamondsRestored, false);
+    const bool gemTaken =
+        (gems < _previousDiamondCount && !correction) || gemsTaken != _previousDiamondsTaken;
     _previousDiamondsTaken = gemsTaken;
     if (gemTaken && DiamondPickup.HasListeners()) DiamondPickup.Raise(this);
     if (gems != _previousDiamondCount) {
@@ -390,6 +394,7 @@ void MineBehaviour::PlaceWorker(Waypoint* mineWaypoint, Worker* worker) {
 
 void MineBehaviour::RestoreToState(int upgradeLevel, int workerCount, int waitingCount) {
     SetLevel(upgradeLevel);
+    const int savedWorkers = workerCount;
     // More miners than the mine holds would mine at a rate no play can reach.
     if (workerCount > Capacity) {
         engine::Log::Info(Object().Name() + ": saved " + std::to_string(workerCount) +
@@ -414,7 +419,6 @@ void MineBehaviour::RestoreToState(int upgradeLevel, int workerCount, int waitin
     } else {
         _minerCount = workerCount;
     }
-    _previousWorkerCount = WorkerCount();
 
     if (OreCollect* area = _oreCollect.Get()) {
         const Wagon* wagon = _wagonPrefab.Get();
@@ -427,7 +431,9 @@ void MineBehaviour::RestoreToState(int upgradeLevel, int workerCount, int waitin
                               " waiting pieces, more than the output area holds; restoring " +
                               std::to_string(i));
     }
-    _previousWaitingCount = waitingCount;
+    // Miners beyond the spots and pieces beyond the places are left out: the next per-frame step corrects
+    // both counts.
+    KeepRestoredCounts(savedWorkers, waitingCount);
 }
 
 void MineBehaviour::RestoreDiamondCount(int taskDiamondCount) {
@@ -443,4 +449,7 @@ void MineBehaviour::RestoreDiamondCount(int taskDiamondCount) {
     if (i < taskDiamondCount && area->DiamondFull())
         engine::Log::Info(Object().Name() + ": saved " + std::to_string(taskDiamondCount) +
                           " waiting gems, more than the output area holds; restoring " + std::to_string(i));
+    // As with the other counts, the next per-frame step corrects the saved number.
+    _previousDiamondCount = taskDiamondCount;
+    _diamondsRestored = true;
 }

@@ -104,6 +104,8 @@ private:
     std::vector<engine::Ref<Vantrel::Quarrow::Waypoint>> _currentWaypoints;
     int _previousDiamondCount = 0;
     int _previousDiamondsTaken = 0;
+    // Set by the restore of the gems: _previousDiamondCount holds the saved number until the next step.
+    bool _diamondsRestored = false;
     float _stonePerRock = 0.0f;
     int _stoneCount = 0;
 };

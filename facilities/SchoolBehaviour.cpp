@@ -75,8 +75,8 @@ void SchoolBehaviour::RestoreToState(int upgradeLevel, int workerCount, int wait
                               " waiting workers, more than the pick-up area holds; restoring " +
                               std::to_string(i));
     }
-    _previousWaitingCount = waitingCount;
-    _previousWorkerCount = workerCount;
+    // Workers in the line or inside are not re-created: the next per-frame step corrects both counts.
+    KeepRestoredCounts(workerCount, waitingCount);
 }
 
 } // namespace Vantrel::Quarrow

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Vantrel::Quarrow {
 
@@ -62,8 +63,10 @@ void TaskBehaviour::Start() {
         ActivateImmediate();
     else
         DeactivateTask();
-    _previousWaitingCount = WaitingCount();
-    _previousWorkerCount = WorkerCount();
+    if (!_countsRestored) {
+        _previousWaitingCount = WaitingCount();
+        _previousWorkerCount = WorkerCount();
+    }
     _previousPickupCount = PickupCount();
     if (engine::TextLabel* money = MoneyText.Get()) money->SetText(std::to_string(ActivateCost));
     SetLevel(Level);
@@ -98,9 +101,12 @@ void TaskBehaviour::Update() {
     RefreshUpgradeAreaVisibility();
     if (!Active) return;
 
+    // Counts that differ from a restore's saved ones are corrected in the store, but the difference is
+    // what did not come back: nobody took anything away or handed anything over.
+    const bool correction = std::exchange(_countsRestored, false);
     const int waiting = WaitingCount();
     const int pickups = PickupCount();
-    const bool taken = waiting < _previousWaitingCount || pickups != _previousPickupCount;
+    const bool taken = (waiting < _previousWaitingCount && !correction) || pickups != _previousPickupCount;
     _previousPickupCount = pickups;
     if (taken && WorkerPickup.HasListeners()) WorkerPickup.Raise(this);
     if (waiting != _previousWaitingCount) {
@@ -110,7 +116,7 @@ void TaskBehaviour::Update() {
 
     const int workers = WorkerCount();
     if (workers != _previousWorkerCount) {
-        if (workers > _previousWorkerCount && WorkerAdd.HasListeners()) WorkerAdd.Raise(this);
+        if (workers > _previousWorkerCount && !correction && WorkerAdd.HasListeners()) WorkerAdd.Raise(this);
         _previousWorkerCount = workers;
         if (WorkerCountUpdate.HasListeners()) WorkerCountUpdate.Raise(this, workers);
         UpdateText();
@@ -211,6 +217,12 @@ void TaskBehaviour::OnWorkerCountChanged(int /*count*/) {
 void TaskBehaviour::OnWaypointReached(Waypoint* /*waypoint*/, Agent* /*worker*/) {}
 
 void TaskBehaviour::RestoreToState(int /*upgradeLevel*/, int /*workerCount*/, int /*waitingCount*/) {}
+
+void TaskBehaviour::KeepRestoredCounts(int workerCount, int waitingCount) {
+    _previousWorkerCount = workerCount;
+    _previousWaitingCount = waitingCount;
+    _countsRestored = true;
+}
 
 void TaskBehaviour::UpdateText() {
     if (engine::TextLabel* counter = CounterText.Get())

@@ -106,10 +106,16 @@ protected:
     int _previousWaitingCount = 0;
     int _previousWorkerCount = 0;
     int _previousPickupCount = 0;
+    // Set by a restore, whose saved counts stand as the last announced ones: the first per-frame step then
+    // announces what actually came back, so the store is corrected. A restore runs before or after the
+    // first-frame step, which must not overwrite them.
+    bool _countsRestored = false;
 
     // Shows the upgrade pad of a bought facility from tier 2 once a gem has been found, and hides it
     // otherwise.
     void RefreshUpgradeAreaVisibility() const;
+    // The counts of a restore, which the first per-frame step compares with those that came back.
+    void KeepRestoredCounts(int workerCount, int waitingCount);
 };
 
 } // namespace Vantrel::Quarrow

@@ -223,8 +223,9 @@ TEST_F(SchoolScene, RestoreBringsBackOnlyTheWaitingWorkersAndTheNextFrameCorrect
     }
     EXPECT_EQ(School()->WorkerCount(), 0) << "workers of the line and inside are not re-created";
 
+    // What did not come back was not taken by the player: the counts are corrected, nothing is picked up.
     Frames(1, kFrame);
-    EXPECT_EQ(events, (std::vector<std::string>{"pickup", "waiting 4", "workers 0"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"waiting 4", "workers 0"}));
     EXPECT_EQ(f.counter->GetText(), "0/4");
     events.clear();
     Frames(5, kFrame);

@@ -154,6 +154,24 @@ TEST_F(LevelRestoreTest, SavedValuesAboveWhatTheLevelOffersAreReadLoweredAndLeft
     EXPECT_EQ(Store().GetInt("TaskLevel0", -1), 2);
 }
 
+// Workers in a school's line are not re-created, and what does not fit a pick-up area, an output area or a
+// rock face is left out: the first frame after the restore writes the counts that came back.
+TEST_P(RestoreOrderTest, TheFirstFrameCorrectsSavedCountsThatDidNotComeBack) {
+    scene->SetReverseStartOrder(GetParam());
+    const std::vector<std::pair<std::string, int>> saved{{"Tier", 2},       {"Tutorial", 9},
+                                                         {"TaskCount0", 2}, {"TaskWaitingCount0", 9},
+                                                         {"TaskCount1", 8}, {"TaskWaitingCount1", 30}};
+    for (const auto& [key, value] : saved)
+        Store().SetInt(key, value);
+    Load({.tasks = {{Kind::School, 0}, {Kind::Mine, 1}}, .spawners = {0}});
+    Frames(2);
+
+    EXPECT_EQ(Store().GetInt("TaskCount0", -1), 0);
+    EXPECT_EQ(Store().GetInt("TaskWaitingCount0", -1), 4) << "the pick-up area's slots";
+    EXPECT_EQ(Store().GetInt("TaskCount1", -1), 5) << "the rock face's spots";
+    EXPECT_EQ(Store().GetInt("TaskWaitingCount1", -1), 6) << "the output area's places";
+}
+
 TEST_F(LevelRestoreTest, BothFacilitiesOfABoughtTierComeBackBought) {
     Store().SetInt("Tier", 1); // one of the two tier-0 facilities was bought before the stop
     Load({.tasks = {{Kind::School, 0}, {Kind::Facility, 0}, {Kind::Mine, 1}}, .spawners = {0}});

@@ -1,0 +1,45 @@
+// The real game on a store whose counts the level cannot bring back in full: workers in the school's line,
+// more trained workers than its pick-up area's slots, more ore and gems than the mine's output area holds.
+// The first frames after the restore write what came back, so that the store and the game agree; what was
+// left out was not taken by the player, so the stage that waits for ore taken from the mine stays.
+#include "GameProcess.h"
+#include "HandMadeStore.h"
+#include "StoreSnapshot.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace robustness {
+namespace {
+
+TEST(RestoredCounts, TheStoreTakesTheCountsThatCameBack) {
+    const ScratchDir dir("restored-counts");
+    const std::string store = dir.File("s.db");
+    // Tier 2: the stone school (facility 0) and the stone mine (facility 1) are bought.
+    ASSERT_EQ(WriteStore(store, {{"Tier", "int", std::int64_t{2}},
+                                 {"Tutorial", "int", std::int64_t{7}},
+                                 {"TaskCount0", "int", std::int64_t{2}},
+                                 {"TaskWaitingCount0", "int", std::int64_t{9}},
+                                 {"TaskWaitingCount1", "int", std::int64_t{30}},
+                                 {"TaskDiamondCount1", "int", std::int64_t{9}}}),
+              "");
+    const GameRun run = RunGame({"--headless", "--frames", "120", "--store", store, "--log",
+                                 dir.File("game.log"), "--analytics", dir.File("game.jsonl")},
+                                dir.File("game.err"));
+    ASSERT_EQ(run.status, 0);
+
+    const StoreSnapshot after = ReadStore(store, dir.File("after"));
+    ASSERT_TRUE(after.opened) << after.openError;
+    EXPECT_EQ(after.Int("TaskCount0", -1), 0) << "workers in the line are not re-created";
+    EXPECT_EQ(after.Int("TaskWaitingCount0", -1), 6) << "the school's pick-up slots";
+    EXPECT_EQ(after.Int("TaskWaitingCount1", -1), 12) << "the mine's ore places";
+    EXPECT_EQ(after.Int("TaskDiamondCount1", -1), 3) << "the mine's gem places";
+    EXPECT_EQ(after.Int("Tutorial", -1), 7) << "nothing was taken from the mine";
+}
+
+} // namespace
+} // namespace robustness
