@@ -31,9 +31,10 @@ TEST_F(BootTest, LoadNextSceneLoadsTheFollowingSceneOnItsFirstFrame) {
     scene->CreateObject("Boot")->AddComponent<Vantrel::Quarrow::LoadNextScene>();
     EXPECT_TRUE(loaded.empty());
 
-    Frames(3);
-
+    Frames(1);
     EXPECT_EQ(loaded, std::vector<int>{3});
+    Frames(2);
+    EXPECT_EQ(loaded, std::vector<int>{3}) << "once";
 }
 
 TEST_F(BootTest, FbinitInitialisesOnceAndActivatesFromTheCallback) {

@@ -15,17 +15,26 @@ using Vantrel::Quarrow::OreType;
 
 namespace {
 // Records its level's enable and disable calls, to see when a level copy comes and goes.
-struct LevelProbe : engine::Component {
-    static inline int enabled = 0;
-    static inline int disabled = 0;
-    void OnEnable() override { ++enabled; }
-    void OnDisable() override { ++disabled; }
-};
-
 std::vector<engine::ProgressionEvent> Events() {
     const auto& recent = engine::Analytics::Recent();
     return {recent.begin(), recent.end()};
 }
+
+// Records its level's enable and disable calls in order, with the analytics events sent by then, to see
+// when a level copy comes and goes.
+struct LevelProbe : engine::Component {
+    static inline int enabled = 0;
+    static inline int disabled = 0;
+    static inline std::vector<std::string> calls;
+    void OnEnable() override {
+        ++enabled;
+        calls.push_back("enable after " + std::to_string(Events().size()) + " events");
+    }
+    void OnDisable() override {
+        ++disabled;
+        calls.push_back("disable");
+    }
+};
 } // namespace
 
 class GameManagerTest : public GameSceneFixture {
@@ -34,6 +43,7 @@ protected:
         GameSceneFixture::SetUp();
         engine::TypeRegistry::Register<LevelProbe>("LevelProbe");
         LevelProbe::enabled = LevelProbe::disabled = 0;
+        LevelProbe::calls.clear();
         config->PlayerStartingMoney = 250;
         GameManager::LevelLoaded.Add([this] { ++levelLoaded; });
     }
@@ -83,6 +93,21 @@ TEST_F(GameManagerTest, NewPlayerStartsAfterOneSecondAndAnnouncesTheLevelAfterIt
     EXPECT_TRUE(hud.cover->Object().ActiveSelf());
     Frames(10);
     EXPECT_EQ(levelLoaded, 1) << "once per loaded level";
+}
+
+// Frames of 1/64 s add up exactly: a wait of 0.95 s or 1.05 s would load a frame early or late.
+TEST_F(GameManagerTest, TheLoadWaitsOneSecondAndReportsTheStartBeforeTheLevelIsMade) {
+    constexpr float dt = 1.0f / 64.0f;
+    LevelBehaviour* level = MakeLevelTemplate("Level0");
+    level->Object().AddComponent<LevelProbe>();
+    AddGameManager({level});
+    Frames(1, dt); // the first frame starts the wait
+    Frames(63, dt);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(scene->FindObjectsOfType<LevelBehaviour>().empty());
+    Frames(1, dt);
+    ASSERT_EQ(scene->FindObjectsOfType<LevelBehaviour>().size(), 1u);
+    EXPECT_EQ(LevelProbe::calls, std::vector<std::string>{"enable after 1 events"});
 }
 
 TEST_F(GameManagerTest, NoLevelsLogsAndLoadsNothing) {
@@ -153,9 +178,12 @@ TEST_F(GameManagerTest, LoadLevelReplacesTheLevelWithinTheCall) {
     const engine::Ref<LevelBehaviour> first(scene->FindObjectOfType<LevelBehaviour>());
     EXPECT_EQ(scene->Skybox().color, level->Skybox.color);
 
+    LevelProbe::calls.clear();
     game->LoadLevel();
 
     EXPECT_FALSE(first) << "the old level is gone within the call";
+    EXPECT_EQ(LevelProbe::calls, (std::vector<std::string>{"disable", "enable after 0 events"}))
+        << "the old level is gone before the copy is made";
     EXPECT_EQ(LevelProbe::disabled, 1);
     EXPECT_EQ(LevelProbe::enabled, 2) << "the new copy is enabled within the call";
     ASSERT_EQ(scene->FindObjectsOfType<LevelBehaviour>().size(), 1u);
@@ -163,6 +191,20 @@ TEST_F(GameManagerTest, LoadLevelReplacesTheLevelWithinTheCall) {
     EXPECT_EQ(levelLoaded, 1);
     Frames(1);
     EXPECT_EQ(levelLoaded, 2);
+}
+
+TEST_F(GameManagerTest, TheCopyStandsWhereTheTemplateStands) {
+    LevelBehaviour* level = MakeLevelTemplate("Level0");
+    level->Object().SetPosition({12.0f, 0.0f, -7.5f});
+    level->Object().SetRotation(glm::quat(glm::vec3(0.0f, glm::radians(90.0f), 0.0f)));
+    GameManager* game = AddGameManager({level});
+    game->LoadLevel();
+    const engine::GameObject* copy = game->LevelTransform();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &level->Object());
+    EXPECT_EQ(copy->Parent(), nullptr) << "at the top of the scene";
+    EXPECT_NEAR(glm::distance(copy->Position(), glm::vec3(12.0f, 0.0f, -7.5f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(copy->Rotation(), level->Object().Rotation())), 1.0f, 1e-5f);
 }
 
 TEST_F(GameManagerTest, OddTiersReportAMineUnlock) {
@@ -249,9 +291,10 @@ TEST_P(FinishGameTest, ReportsStoresTheLevelAndShowsTheEndScreenAfterASecondAndA
     EXPECT_TRUE(endCam->Enabled());
     EXPECT_EQ(scene->FindObjectsOfType<LevelBehaviour>().size(), 1u) << "the level is not reloaded";
 
-    Frames(5, 0.25f);
+    // Frames of 1/64 s add up exactly: 1.4 s or 1.6 s would show the panel a frame early or late.
+    Frames(95, 1.0f / 64.0f);
     EXPECT_FALSE(hud.endgame->ActiveSelf());
-    Frames(1, 0.25f);
+    Frames(1, 1.0f / 64.0f);
     EXPECT_TRUE(hud.endgame->ActiveSelf());
     Frames(4, 0.25f);
     EXPECT_EQ(hud.success->ActiveSelf(), GetParam().success);
@@ -307,4 +350,6 @@ TEST_F(GameManagerTest, WithoutATuningRecordTheDefaultsOfANewRecordApply) {
     game->LoadLevel();
     EXPECT_EQ(game->MoneyAmount(), 100);
     EXPECT_FLOAT_EQ(game->Config().TutorialCameraBlendTime, 0.75f);
+    EXPECT_EQ(game->Config().CrowdRootLength, 3);
+    EXPECT_FLOAT_EQ(game->Config().WorkerDiamondChance, 0.01f);
 }

@@ -194,6 +194,10 @@ TEST_F(SchoolScene, AWorkerAlreadyAMinerPassesTheUpgradePointUnchanged) {
 }
 
 TEST_F(SchoolScene, RestoreBringsBackOnlyTheWaitingWorkersAndTheNextFrameCorrectsTheCounts) {
+    // A live level object, so that re-created workers have somewhere to belong other than the scene root.
+    game->SetLevelsForTests({MakeLevelTemplate("LiveLevel")});
+    game->LoadLevel();
+    ASSERT_NE(game->LevelTransform(), nullptr);
     BuildSchool();
     OpenLevel();
     Frames(1, kFrame);

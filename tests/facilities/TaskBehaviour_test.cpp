@@ -135,12 +135,15 @@ TEST_F(TaskBehaviourTest, ForSaleItShowsThePurchaseAreaAndBuyingGrowsTheBuilding
     EXPECT_EQ(f.structure->LocalScale(), glm::vec3(1));
     EXPECT_TRUE(f.entities->ActiveSelf());
 
-    // The pad no longer buys it again.
+    // The pad no longer buys it again: it went with the purchase area and lost its buyer.
+    EXPECT_FALSE(f.activate.pad->Object().ActiveInHierarchy());
+    EXPECT_FALSE(static_cast<TaskActivate*>(f.activate.pad)->Activate.HasListeners());
     SetMoney(100);
     player->SetPosition({100, 0, 100});
     Frames(2, 0.02f);
     player->SetPosition({0, 0, -5});
     Frames(100, 0.02f);
+    EXPECT_EQ(game->MoneyAmount(), 100);
     EXPECT_EQ(Take(), Log{});
 }
 
