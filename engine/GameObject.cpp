@@ -117,8 +117,7 @@ bool GameObject::WorldCached(unsigned char bit) const {
     return cached;
 }
 
-std::uint64_t GameObject::PoseVersion() const {
-    if (!parent_) return poseVersion_;
+std::uint64_t GameObject::ChainPoseVersion() const {
     if (!WorldCached(kWorldPoseVersion)) worldPoseVersion_ = poseVersion_ + parent_->PoseVersion();
     return worldPoseVersion_;
 }

@@ -79,7 +79,8 @@ public:
     glm::vec3 InverseTransformDirection(glm::vec3 world) const;
     glm::mat4 LocalToWorld() const;
     // Moves on at every write of this transform or any parent's, so that colliders notice teleports.
-    std::uint64_t PoseVersion() const;
+    // Inline for an object at the top of the scene: every physics step asks it of every collider's object.
+    std::uint64_t PoseVersion() const { return parent_ ? ChainPoseVersion() : poseVersion_; }
 
     // Components.
     template <class T, class... Args> T* AddComponent(Args&&... args);
@@ -103,6 +104,7 @@ private:
     friend class Scene;
     friend class Lifecycle;
     friend class Cloner;
+    std::uint64_t ChainPoseVersion() const; // PoseVersion of an object under a parent
     void MarkPoseChanged();
     // World values are computed on first read and kept until this transform or a parent's changes.
     // A stale object has only stale descendants, so marking stops at the first one already stale.

@@ -156,10 +156,12 @@ void PhysicsSystem::SyncShapePose(ShapeId id, ShapeEntry& e) {
     // A body's shapes move with it (checked first: every step asks of every shape).
     if (e.body != 0) return;
     GameObject* o = e.object.Get();
-    Collider* c = e.collider.Get();
-    if (!o || !c) return;
+    if (!o) return;
     const std::uint64_t v = o->PoseVersion();
+    // Most shapes stay where they are: their collider is read only once they have moved.
     if (v == e.poseVersion) return;
+    Collider* c = e.collider.Get();
+    if (!c) return;
     e.poseVersion = v;
     world_.SetShapePose(id, ToPlane(o->TransformPoint(c->Center)), PlaneAngleOf(*o));
 }
