@@ -147,6 +147,7 @@ private:
 
 } // namespace engine
 
+#include "engine/CachedCast.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -163,7 +164,7 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
 template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components_)
         if (!c->Destroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = CachedCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -171,7 +172,7 @@ template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->Destroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -194,7 +195,7 @@ void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeIn
     if (!includeInactive && !Dormant() && !activeInHierarchy_) return;
     for (const auto& c : components_)
         if (!c->Destroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
     for (const auto& child : children_)
         child->AppendComponentsInChildren(out, includeInactive);
 }

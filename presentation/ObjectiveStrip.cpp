@@ -90,11 +90,14 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
     const TutorialArrow* arrow =
         tutorial && tutorial->Stage() < TutorialStage::Complete ? tutorial->CurrentArrow() : nullptr;
 
-    // Looking through every pad is kept off most frames.
+    // Looking through every pad (a search of the whole scene) is kept off most frames: again after a while,
+    // and at once when the marker moves on or the pad found is gone. A search that found none waits too.
     _sinceSearch += engine::Time::DeltaTime();
     const TaskUpgrade* pad = _pad.Get();
-    if (_sinceSearch >= _searchSeconds || !pad || !pad->Object().ActiveInHierarchy()) {
+    const bool padGone = _pad.WasSet() && (!pad || !pad->Object().ActiveInHierarchy());
+    if (_sinceSearch >= _searchSeconds || padGone || !(_searchedArrow == arrow)) {
         _sinceSearch = 0.0f;
+        _searchedArrow.Reset(arrow);
         TaskUpgrade* best = nullptr;
         float bestScore = std::numeric_limits<float>::max();
         for (TaskUpgrade* candidate : scene->FindObjectsOfType<TaskUpgrade>()) {

@@ -13,6 +13,7 @@
 namespace Vantrel::Quarrow {
 
 class TaskUpgrade;
+class TutorialArrow;
 class TutorialController;
 
 // The strip under the money counter that says what to do next, all game long: during the tutorial the
@@ -51,6 +52,7 @@ private:
 
     engine::Ref<TutorialController> _tutorial;
     engine::Ref<TaskUpgrade> _pad;
+    engine::Ref<TutorialArrow> _searchedArrow; // the marker of the last search
     float _sinceSearch = 1e9f;
     Objective _objective;
     bool _hasObjective = false;
