@@ -12,8 +12,8 @@
 #                               and bytes per save in headless Chromium (figures, not tests)
 #
 # The libraries (SDL2, freetype, SDL2_ttf, Box2D, SQLite) are built from Debian's source packages, each
-# once into a prefix outside the work tree (QUARROW_WEB_CACHE, default ~/.cache/quarrow-web/libs), so that
-# every clone on the machine shares them, and rebuilt only when its source version, its recipe or the
+# once into a prefix outside the work tree (QUARROW_WEB_CACHE; default /var/cache/quarrow-web/libs for
+# root, else ~/.cache/quarrow-web/libs), so that every clone on the machine shares them, and rebuilt only when its source version, its recipe or the
 # emscripten version changes. Emscripten's own ports download at build time and are not used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,9 +21,13 @@ root="$PWD"
 jobs="${QUARROW_JOBS:-$(nproc)}"
 web="$root/build-web"
 sources="$web/src"
-cache_home="${XDG_CACHE_HOME:-}"
-[ -z "$cache_home" ] && [ -n "${HOME:-}" ] && cache_home="$HOME/.cache"
-cache="${QUARROW_WEB_CACHE:-${cache_home:-/var/cache}/quarrow-web}"
+# Root's cache is the machine's (whatever HOME a CI run has); a user's is under their home.
+if [ "$(id -u)" -eq 0 ] || [ -z "${HOME:-}" ]; then
+    cache_home=/var/cache
+else
+    cache_home="${XDG_CACHE_HOME:-$HOME/.cache}"
+fi
+cache="${QUARROW_WEB_CACHE:-$cache_home/quarrow-web}"
 prefix="$cache/libs"
 
 sudo=""

@@ -54,6 +54,9 @@ async function rate(label, viewport, args) {
 }
 await rate('540 x 960, new game', desk);
 await rate('phone 390 x 844 at density 3, new game', phone);
+await rate('phone 390 x 844 at density 1, new game', { ...phone, deviceScaleFactor: 1 });
+// WebGL names no renderer, so the window cannot tell a software one and multisamples as on a phone's GPU.
+await rate('phone 390 x 844 at density 3, new game, --msaa 0', phone, '--msaa 0');
 const stats = await rate('phone 390 x 844 at density 3, autoplay', phone, '--autoplay --mute');
 console.log(`store copies during that run: ${stats.syncs}, ${(stats.bytes / Math.max(1, stats.syncs) / 1024).toFixed(1)} KB each on average, ` +
   `largest ${(stats.largest / 1024).toFixed(1)} KB, ${stats.failures} failed`);
