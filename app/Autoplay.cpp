@@ -378,6 +378,16 @@ bool Autoplay::ChooseTutorial() {
             return true;
         }
     }
+    // A marker that wants workers picked up cannot be met with full hands: hand them over first, and when
+    // no place of their grade has room, raise one that takes them.
+    if ((stage == static_cast<int>(TutorialStage::WorkerPickup) ||
+         stage == static_cast<int>(TutorialStage::AcademyPickup) ||
+         stage == static_cast<int>(TutorialStage::WorkerPickup2)) &&
+        w.player->WorkerFull()) {
+        if (ChooseWork()) return true;
+        if (ChooseRoomFor()) return true;
+        return ChooseEarning();
+    }
     // Waiting long at a marker without the stage moving: do some work, then come back.
     if (now - stageSince_ > 40.0) {
         stageSince_ = now;
@@ -505,6 +515,27 @@ bool Autoplay::ChooseWork() {
                     [player, area] { return player->WorkerFull() || area->PickableCount() == 0; }, 20.0);
                 return true;
             }
+    }
+    return false;
+}
+
+bool Autoplay::ChooseRoomFor() {
+    World w = Read();
+    PlayerBehaviour* player = w.player;
+    const int money = w.game->MoneyAmount();
+    for (TaskBehaviour* t : Live(w.level->Tasks())) {
+        TaskUpgrade* pad = t->GetUpgradeArea();
+        if (!t->Active || !pad || !Shown(pad) || pad->Max()) continue;
+        bool carried = false;
+        for (const auto& r : player->Workers())
+            if (r && r->State() == t->GetWorkerType()) carried = true;
+        const int cost = pad->GetRemainingCost() > 0 ? pad->GetRemainingCost() : pad->GetUpgradeCost();
+        if (!carried || cost > money) continue;
+        const int level = t->GetLevel();
+        SetGoal(
+            "upgrade " + t->Owner()->Name() + " for the carried workers", At(pad),
+            [t, level] { return t->GetLevel() != level; }, 20.0, 0.4f);
+        return true;
     }
     return false;
 }

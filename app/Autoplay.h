@@ -85,6 +85,8 @@ private:
     bool ChooseTutorial();
     bool ChooseStrategy();
     bool ChooseWork();
+    // An upgrade, paid now, of a bought place that takes a grade the player carries.
+    bool ChooseRoomFor();
     bool ChooseEarning();
     // Pushes the stick from `from` towards `to`, softer when the goal is `remaining` metres away.
     void Steer(glm::vec3 from, glm::vec3 to, float remaining);
