@@ -31,7 +31,8 @@ for dri in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so; do
 done
 
 start=$(date +%s)
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# Game hours of the random player per seed: one seed under the sanitizers, not the plain run's share.
+QUARROW_RANDOM_SEEDS="${QUARROW_SANITIZE_RANDOM_SEEDS:-1}" ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "sanitize: the tests took $(($(date +%s) - start)) s"
 
 store="$(mktemp -d)"

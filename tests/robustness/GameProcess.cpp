@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +18,8 @@ extern char** environ;
 namespace robustness {
 
 std::string GameProcess::Binary() {
+    // A long run can play a copy while the build goes on.
+    if (const char* game = std::getenv("QUARROW_GAME"); game && *game) return game;
     return std::string(QUARROW_BINARY_DIR) + "/quarrow";
 }
 
