@@ -68,8 +68,14 @@ float Distance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, glm::vec2 axis, fl
 
 float AutoplayRoute::Clearance(glm::vec2 p) const {
     float best = kClear;
-    for (const Shape& s : shapes_)
+    for (const Shape& s : shapes_) {
+        // A shape whose every point lies clearly further than the nearest so far cannot be nearer: it is
+        // passed over without its exact distance (the margin is far above the rounding of either).
+        const glm::vec2 d = p - s.centre;
+        const float beyond = best + s.reach + 0.01f;
+        if (glm::dot(d, d) > beyond * beyond) continue;
         best = std::min(best, Distance(p, s.centre, s.half, s.axis, s.radius));
+    }
     return best;
 }
 
@@ -83,7 +89,7 @@ void AutoplayRoute::Rebuild() {
         shown_[i] = true;
         const engine::GameObject& o = *c->Owner();
         const engine::ShapeDesc d = c->Shape();
-        Shape s{Flat(o.TransformPoint(c->Center)), glm::vec2(0.0f), glm::vec2(1.0f, 0.0f), 0.0f};
+        Shape s{Flat(o.TransformPoint(c->Center)), glm::vec2(0.0f), glm::vec2(1.0f, 0.0f), 0.0f, 0.0f};
         float reach = 0.0f;
         if (d.kind == engine::ShapeDesc::Kind::Circle) {
             s.radius = d.radius;
@@ -95,6 +101,7 @@ void AutoplayRoute::Rebuild() {
             s.axis = glm::length(Flat(right)) > 0.0f ? glm::normalize(Flat(right)) : glm::vec2(1, 0);
             reach = glm::length(s.half);
         }
+        s.reach = reach;
         lo = glm::min(lo, s.centre - reach - 2.0f);
         hi = glm::max(hi, s.centre + reach + 2.0f);
         shapes_.push_back(s);

@@ -29,6 +29,7 @@ private:
     struct Shape {
         glm::vec2 centre, half, axis; // a box: half sizes along its own axes, axis its local x
         float radius;                 // a circle when above 0
+        float reach;                  // no point of the shape lies further from its centre
     };
 
     void Rebuild();
