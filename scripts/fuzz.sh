@@ -50,7 +50,17 @@ fi
 fixed=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
     fixed=(setarch "$(uname -m)" -R)
+elif [ -z "$seconds" ]; then
+    echo "fuzz: address randomisation cannot be turned off here; the fixed runs may take other paths" >&2
 fi
+# What the fixed check decides by, besides the inputs: nothing that depends on the machine or the moment.
+# No mutations from compared values (they include heap addresses, the process id in the lock file and
+# the clock in a set-aside name); no limit on the time of an execution or on the memory the process
+# holds, both of which a busy machine can reach, only one on a single allocation, the same on every run;
+# no purge of the allocator once a second, which moves later allocations, and with them the order of
+# containers sorted by address and the coverage they give.
+steady=(-use_cmp=0 -use_memmem=0 -use_value_profile=0 -timeout=0 -rss_limit_mb=0 -malloc_limit_mb=2048
+        -purge_allocator_interval=-1)
 
 # The inputs kept in the repository for one program: its seed corpus and its regressions.
 inputs() {
@@ -68,16 +78,20 @@ check() {
     mapfile -t dirs < <(inputs "$name")
     mapfile -t files < <(find "${dirs[@]}" -type f | sort)
     echo "replay: ${#files[@]} inputs"
-    "${fixed[@]}" "build-fuzz/fuzz/$t" -artifact_prefix="build-fuzz/artifacts/$name/" "${files[@]}" || return 1
+    "${fixed[@]}" "build-fuzz/fuzz/$t" "${steady[@]}" -artifact_prefix="build-fuzz/artifacts/$name/" \
+        "${files[@]}" || return 1
     # A fresh folder first: new inputs go there, and none from an earlier run changes this one.
     rm -rf "build-fuzz/check/$name" "build-fuzz/check/$name.tmp"
     mkdir -p "build-fuzz/check/$name"
     echo "fixed run: $runs executions from seed $seed"
     # Its scratch folder by a name relative to the checkout, the same in every clone; no rereading of the
     # corpus folder on a clock.
-    QUARROW_FUZZ_FOLDER="build-fuzz/check/$name.tmp" "${fixed[@]}" "build-fuzz/fuzz/$t" -runs="$runs" \
-        -seed="$seed" -reload=0 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$name/" \
-        "build-fuzz/check/$name" "${dirs[@]}"
+    QUARROW_FUZZ_FOLDER="build-fuzz/check/$name.tmp" "${fixed[@]}" "build-fuzz/fuzz/$t" "${steady[@]}" \
+        -runs="$runs" -seed="$seed" -reload=0 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/artifacts/$name/" "build-fuzz/check/$name" "${dirs[@]}" || return 1
+    # The inputs it kept are named by their contents: two runs of the same commit keep the same ones.
+    echo "kept: $(find "build-fuzz/check/$name" -type f | wc -l) inputs," \
+        "$(find "build-fuzz/check/$name" -type f -printf '%f\n' | sort | sha1sum | cut -c1-12)"
 }
 
 search() {
@@ -112,7 +126,8 @@ for i in "${!targets[@]}"; do
         else
             # The coverage reached is printed so that two runs of the same commit can be compared.
             echo "fuzz $t: clean; $(grep -m1 '^replay:' "$log" | cut -d' ' -f2-) replayed;" \
-                "$executed runs from seed $seed; $(grep -o 'DONE *cov: [0-9]* ft: [0-9]*' "$log" | tail -n1)"
+                "$executed runs from seed $seed; $(grep -o 'DONE *cov: [0-9]* ft: [0-9]*' "$log" | tail -n1);" \
+                "$(grep -m1 '^kept:' "$log" | cut -d' ' -f2-)"
         fi
     else
         failed=1
