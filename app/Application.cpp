@@ -272,8 +272,12 @@ int Application::Start() {
     engine::SceneList::SetHandler([this](int index) { pendingScene_ = index; });
     if (!LoadScene(start)) return 2;
     if (options_.autoplay) {
-        const Autoplay::Options o{options_.until, options_.seconds, options_.report, options_.carryOver,
-                                  KillMoment::Parse(options_.killAt)};
+        const Autoplay::Options o{options_.until,
+                                  options_.seconds,
+                                  options_.report,
+                                  options_.carryOver,
+                                  KillMoment::Parse(options_.killAt),
+                                  KillMoment::Parse(options_.stopAt)};
         if (options_.randomPlayer)
             autoplay_ = std::make_unique<RandomPlayer>(o, options_.seed);
         else

@@ -587,6 +587,10 @@ bool Autoplay::AfterFrame() {
     const int stage = w.tutorial ? static_cast<int>(w.tutorial->Stage()) : -1;
     // After the frame's commit, as a crash between two frames; nothing is flushed or closed.
     if (options_.killAt && options_.killAt->Due(now, stage)) std::raise(SIGKILL);
+    if (options_.stopAt && options_.stopAt->Due(now, stage)) {
+        options_.stopAt.reset();
+        std::raise(SIGSTOP);
+    }
     if (!w.game || !w.level) return options_.seconds > 0.0 && now >= options_.seconds;
     const int tier = w.game->PlayerTier();
     if (topTier_ < 0) {

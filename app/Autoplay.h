@@ -40,6 +40,7 @@ public:
         std::string report;               // SVG plot of money, tier and stage over game time
         int carryOver = 0;                // ore pieces collected past the carry capacity
         std::optional<KillMoment> killAt; // dies there with SIGKILL, as a crash would
+        std::optional<KillMoment> stopAt; // stops there once with SIGSTOP, until continued from outside
     };
     explicit Autoplay(Options options);
     virtual ~Autoplay() = default;

@@ -5,9 +5,9 @@
 
 namespace quarrow {
 
-// A moment of an autoplay run at which the game kills itself with SIGKILL, as a crash would. A crash test
-// names its moments in game time, so that where a kill falls depends on its seed alone, not on how fast
-// the machine runs the game:
+// A moment of an autoplay run at which the game kills itself with SIGKILL, as a crash would, or stops
+// itself. A test names its moments in game time, so that where a kill or stop falls depends on its seed
+// alone, not on how fast the machine runs the game:
 //   "S"          at S seconds of game time
 //   "stage:N+S"  S seconds of game time after the tutorial is first seen at stage N or beyond
 class KillMoment {

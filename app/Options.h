@@ -27,6 +27,7 @@ struct Options {
     std::string report;        // autoplay: SVG plot
     int carryOver = 0;         // autoplay: ore pieces collected past the carry capacity
     std::string killAt;        // autoplay: a moment to die at, as a crash would (see KillMoment)
+    std::string stopAt;        // autoplay: a moment to stop at (SIGSTOP) until continued
     std::string dump;          // the game's state as JSON at exit
     bool stats = false;        // print frame times and peak memory at exit
     // Objects, listeners and memory as a JSON line every game hour.

@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) -> std::string {
             return quarrow::KillMoment::Parse(v) ? "" : "expected S or stage:N+S";
         });
+    app.add_option(
+           "--stop-at", o.stopAt,
+           "Autoplay: stop the game once with SIGSTOP at the same kind of moment as --kill-at, holding "
+           "what it holds until it is continued (SIGCONT)")
+        ->check([](const std::string& v) -> std::string {
+            return quarrow::KillMoment::Parse(v) ? "" : "expected S or stage:N+S";
+        });
     app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
     app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
     app.add_option("--soak-report", o.soakReport,

@@ -324,12 +324,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoreLock, ALockLeftByAKilledGameBlocksNothing) {
     ScratchDir dir("lock");
     const std::string store = dir.File("s.db");
-    // A game killed while it held the store leaves the lock file behind, with its process id inside.
-    GameProcess first(AutoplayArgs(dir, store, "first"), dir.File("first.err"));
+    // A game killed while it held the store leaves the lock file behind, with its process id inside. It
+    // kills itself at a moment of game time, so that the kill falls while it runs on any machine.
+    std::vector<std::string> firstArgs = AutoplayArgs(dir, store, "first");
+    for (const char* a : {"--kill-at", "5"})
+        firstArgs.push_back(a);
+    GameProcess first(firstArgs, dir.File("first.err"));
     ASSERT_TRUE(first.Started());
-    ASSERT_TRUE(first.ReadLine(GameProcess::Clock::now() + std::chrono::seconds(60)))
-        << "the game never loaded";
-    first.Kill();
+    first.RestOfOutput();
+    ASSERT_EQ(first.Wait(), 128 + SIGKILL) << ReadText(dir.File("first.err"));
     ASSERT_TRUE(std::filesystem::exists(store + ".lock"));
     ASSERT_FALSE(ReadText(store + ".lock").empty());
 
@@ -346,16 +349,13 @@ TEST(StoreLock, ASecondGameOnAHeldStoreIsRefusedAndTheFirstPlaysOn) {
     ScratchDir dir("held");
     const std::string store = dir.File("s.db");
     std::vector<std::string> firstArgs = AutoplayArgs(dir, store, "first");
-    for (const char* a : {"--until", "stage:3", "--pace", "2", "--dump"})
+    // It stops itself early in its run, holding the store, however long the second game takes.
+    for (const char* a : {"--until", "stage:3", "--stop-at", "1", "--dump"})
         firstArgs.push_back(a);
     firstArgs.push_back(dir.File("first.json"));
-    // Paced, so that it has not ended by the time it is stopped.
     GameProcess first(firstArgs, dir.File("first.err"));
     ASSERT_TRUE(first.Started());
-    // Once the first game prints, it holds the store; stopped, it holds it however long the second takes.
-    ASSERT_TRUE(first.ReadLine(GameProcess::Clock::now() + std::chrono::seconds(60)))
-        << "the game never loaded";
-    first.Stop();
+    ASSERT_TRUE(first.WaitStopped()) << "the game ended before its stop: " << ReadText(dir.File("first.err"));
     const GameRun second = RunGame(AutoplayArgs(dir, store, "second"), dir.File("second.err"));
     first.Continue();
     const std::string message = ReadText(dir.File("second.err"));

@@ -98,12 +98,18 @@ void GameProcess::Kill() {
     Wait();
 }
 
-void GameProcess::Stop() {
-    if (pid_ > 0 && !status_) kill(pid_, SIGSTOP);
-}
-
 void GameProcess::Continue() {
     if (pid_ > 0 && !status_) kill(pid_, SIGCONT);
+}
+
+bool GameProcess::WaitStopped() {
+    if (status_ || pid_ <= 0) return false;
+    int raw = 0;
+    while (waitpid(pid_, &raw, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(raw)) return true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    return false;
 }
 
 int GameProcess::Wait() {

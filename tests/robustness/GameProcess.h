@@ -30,8 +30,9 @@ public:
     bool OutputEnded() const { return ended_ && buffer_.empty(); }
     // SIGKILL, then waits for the end.
     void Kill();
-    // SIGSTOP and SIGCONT: a stopped game keeps what it holds (the store) but makes no progress.
-    void Stop();
+    // Waits until the game stops itself (--stop-at): false when it ends first. A stopped game keeps what
+    // it holds (the store) but makes no progress until it is continued (SIGCONT).
+    bool WaitStopped();
     void Continue();
     // Waits for the end: the exit code, or 128 + the signal that ended it.
     int Wait();
