@@ -36,7 +36,7 @@ using nlohmann::json;
 constexpr int kComplete = 19;
 constexpr int kUnsavedStage = 12; // never saved: the store says 11
 // Game seconds a seed may take to the end of the tutorial and the top tier: over 300 seeds the worst took
-// 2.6 hours (the median 2.0), so four hours leave a good margin without letting a stall pass.
+// 3.0 hours (10840 s; the median 2.05 h, 7379 s), so four hours leave a margin without letting a stall pass.
 constexpr double kBound = 4.0 * 3600.0;
 // While those faults stood, seeds 1 to 12 found them: nine left stage 3 waiting for a mine bought early,
 // most kept counts in the store that a restore had not brought back, two bought a level of an unbought mine.
