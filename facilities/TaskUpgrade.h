@@ -7,6 +7,8 @@
 #include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
 
+#include <cstdint>
+
 namespace engine {
 class Collider;
 }
@@ -19,6 +21,12 @@ class TaskUpgrade : public engine::Component {
 public:
     // Fired when the pad has been paid in full.
     engine::Event<> UpgradeLevel;
+
+    TaskUpgrade() { ++census_; }
+    ~TaskUpgrade() override { ++census_; }
+    // Changes whenever a pad is made or destroyed anywhere, so that a list of a scene's pads can tell it is
+    // out of date without searching the scene again.
+    static std::uint64_t Census() { return census_; }
 
     bool Max() const { return _max; }
     // At max nothing is for sale: the label reads "MAX" and the fill is empty.
@@ -54,6 +62,7 @@ protected:
     bool Set = false;
 
 private:
+    inline static std::uint64_t census_ = 0;
     static float PaymentDuration();
     void PaymentStep(float step);
 

@@ -90,8 +90,9 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
     const TutorialArrow* arrow =
         tutorial && tutorial->Stage() < TutorialStage::Complete ? tutorial->CurrentArrow() : nullptr;
 
-    // Looking through every pad (a search of the whole scene) is kept off most frames: again after a while,
-    // and at once when the marker moves on or the pad found is gone. A search that found none waits too.
+    // Looking through every pad is kept off most frames: again after a while, and at once when the marker
+    // moves on or the pad found is gone. A search that found none waits too. The pads are listed once and
+    // listed again only when one has been made or destroyed, not searched for in the whole scene each time.
     _sinceSearch += engine::Time::DeltaTime();
     const TaskUpgrade* pad = _pad.Get();
     const bool padGone = _pad.WasSet() && (!pad || !pad->Object().ActiveInHierarchy());
@@ -100,7 +101,18 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
         _searchedArrow.Reset(arrow);
         TaskUpgrade* best = nullptr;
         float bestScore = std::numeric_limits<float>::max();
-        for (TaskUpgrade* candidate : scene->FindObjectsOfType<TaskUpgrade>()) {
+        if (_padsCensus != TaskUpgrade::Census()) {
+            _pads.clear();
+            for (const TaskUpgrade* found : scene->FindObjectsOfType<TaskUpgrade>(true))
+                _pads.emplace_back(found);
+            _padsCensus = TaskUpgrade::Census();
+        }
+        for (const engine::Ref<TaskUpgrade>& ref : _pads) {
+            TaskUpgrade* candidate = ref.Get();
+            // What a search of the scene would skip: hidden, or going at the end of the frame.
+            if (!candidate || candidate->Destroyed() || !candidate->Object().ActiveInHierarchy() ||
+                candidate->Object().Destroying())
+                continue;
             if (!OnSale(*candidate)) continue;
             // In the tutorial, the pad at the marker; afterwards, the cheapest.
             float score = static_cast<float>(candidate->GetRemainingCost());

@@ -8,7 +8,10 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Quarrow {
 
@@ -52,6 +55,10 @@ private:
 
     engine::Ref<TutorialController> _tutorial;
     engine::Ref<TaskUpgrade> _pad;
+    // Every pad of the scene, shown or hidden, in the scene's order (the first of equal pads wins), gathered
+    // again only when a pad has been made or destroyed since.
+    std::vector<engine::Ref<TaskUpgrade>> _pads;
+    std::optional<std::uint64_t> _padsCensus;
     engine::Ref<TutorialArrow> _searchedArrow; // the marker of the last search
     float _sinceSearch = 1e9f;
     Objective _objective;
