@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -120,6 +121,18 @@ StoreSnapshot Read(const std::string& store, const std::string& scratch) {
 int Int(const json& object, const char* key, int fallback) {
     const auto it = object.find(key);
     return it != object.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+// The last lines the game wrote to its error output, to tell why a stretch broke off.
+std::string ErrorTail(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::string tail;
+    for (std::size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i)
+        tail += "\n    " + lines[i];
+    return tail.empty() ? std::string(" (nothing on its error output)") : "; its error output ends:" + tail;
 }
 
 bool LevelDumped(const json& d) {
@@ -300,7 +313,8 @@ SeedResult PlaySeed(int seed, const ScratchDir& scratch) {
         fs::remove(dir.File("stop.json"));
         const GameRun run = RunGame(args, dir.File("game.err"));
         ++result.stretches;
-        if (run.status != 0) fatal(where.str(), "exit status " + std::to_string(run.status));
+        if (run.status != 0)
+            fatal(where.str(), "exit status " + std::to_string(run.status) + ErrorTail(dir.File("game.err")));
         double ended = -1.0;
         for (const std::string& line : run.lines) {
             if (line.rfind("audit:", 0) == 0) problem(where.str(), line);
@@ -314,7 +328,7 @@ SeedResult PlaySeed(int seed, const ScratchDir& scratch) {
                 result.topTier = offset + p->time;
         }
         if (ended < 0.0) {
-            fatal(where.str(), "no end line");
+            fatal(where.str(), "no end line" + ErrorTail(dir.File("game.err")));
             break;
         }
         result.played += ended;
@@ -322,7 +336,7 @@ SeedResult PlaySeed(int seed, const ScratchDir& scratch) {
         // The stop: the store holds what the game dumped.
         const json stop = ReadJson(dir.File("stop.json"));
         if (!LevelDumped(stop)) {
-            fatal(where.str(), "no dump of the level at the stop");
+            fatal(where.str(), "no dump of the level at the stop" + ErrorTail(dir.File("game.err")));
             break;
         }
         topTier = static_cast<int>(stop["tasks"].size());
