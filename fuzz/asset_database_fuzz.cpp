@@ -2,6 +2,7 @@
 // The file sits in a data folder whose other folders are the real ones, so that its references to
 // templates and tuning records load real files too.
 
+#include "DataMirror.h"
 #include "TempFolder.h"
 
 #include "core/GameTypes.h"
@@ -30,15 +31,7 @@ fuzz::TempFolder& DataFolder() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::RegisterEngineTypes();
     Vantrel::Quarrow::RegisterGameTypes();
-    const std::filesystem::path root = DataFolder().Path();
-    const std::filesystem::path real = QUARROW_DATA_DIR;
-    for (const auto& entry : std::filesystem::directory_iterator(real)) {
-        if (entry.is_directory())
-            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
-        else
-            std::filesystem::copy_file(entry.path(), root / entry.path().filename());
-    }
-    std::filesystem::create_directory(root / "fuzz");
+    fuzz::MirrorData(DataFolder().Path(), {"fuzz"});
     return 0;
 }
 

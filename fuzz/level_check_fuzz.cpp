@@ -3,6 +3,7 @@
 // are the real ones, linked, so that instances load real templates; only the level is loaded of itself.
 // Every problem must come out as a line that names its file.
 
+#include "DataMirror.h"
 #include "TempFolder.h"
 
 #include "core/GameTypes.h"
@@ -32,12 +33,7 @@ fuzz::TempFolder& DataFolder() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::RegisterEngineTypes();
     Vantrel::Quarrow::RegisterGameTypes();
-    const std::filesystem::path root = DataFolder().Path();
-    const std::filesystem::path real = QUARROW_DATA_DIR;
-    for (const auto& entry : std::filesystem::directory_iterator(real))
-        if (entry.is_directory() && entry.path().filename() != "levels")
-            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
-    std::filesystem::create_directory(root / "levels");
+    fuzz::MirrorData(DataFolder().Path(), {"levels"});
     return 0;
 }
 
