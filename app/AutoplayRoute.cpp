@@ -132,7 +132,8 @@ bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
     // The character may stand next to a wall, where the walk starts or ends. Leaving such a spot, the walk
     // may cross cells close to a wall only as long as it comes no closer to it than the character's body
     // allows (or than where it stands); heading into the wall is not a way out.
-    const float start = std::min(Clearance(a), kBody);
+    // How close to a wall it starts is measured only once a blocked cell asks for it: most walks never do.
+    float start = -1.0f;
     bool leaving = true;
     int lastFree = -1;
     for (int i = 0; i <= steps; ++i) {
@@ -144,8 +145,11 @@ bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
             lastFree = i;
         } else if (static_cast<float>(steps - i) * length / steps <= kClear) {
             // the end may lie close to a wall
-        } else if (!leaving || Clearance(p) < start - 1e-3f) {
+        } else if (!leaving) {
             return false;
+        } else {
+            if (start < 0.0f) start = std::min(Clearance(a), kBody);
+            if (Clearance(p) < start - 1e-3f) return false;
         }
     }
     return lastFree >= 0 || steps * 0.5f * kCell <= 2.0f * kClear;
