@@ -4,6 +4,7 @@
 #include "engine/components/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -29,12 +30,19 @@ glm::vec2 Flat(glm::vec3 p) {
     return {p.x, p.z};
 }
 
+// Bit for bit the same point (a cached answer is reused only for exactly the same question).
+bool Same(glm::vec2 a, glm::vec2 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+}
+
 } // namespace
 
 void AutoplayRoute::SetObstacles(std::vector<engine::Ref<engine::Collider>> solids) {
     solids_ = std::move(solids);
     shown_.clear();
     path_.clear();
+    repeatable_ = false;
 }
 
 glm::ivec2 AutoplayRoute::Cell(glm::vec2 p) const {
@@ -80,6 +88,8 @@ float AutoplayRoute::Clearance(glm::vec2 p) const {
 }
 
 void AutoplayRoute::Rebuild() {
+    repeatable_ = false;
+    planned_ = false;
     shown_.assign(solids_.size(), false);
     shapes_.clear();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
@@ -156,10 +166,16 @@ bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
 }
 
 void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
-    path_.clear();
     pathGoal_ = to;
-    // The grid, grown by a margin so that a way round the edge of the site is found too.
     const glm::ivec2 start = Cell(from), goal = Cell(to);
+    const bool besideWall = Blocked(start.x, start.y) && start != goal;
+    if (planned_ && start == plannedStart_ && goal == plannedGoal_ && Same(to, plannedTo_) &&
+        (!besideWall || Same(from, plannedFrom_))) {
+        path_ = plannedPath_;
+        return;
+    }
+    path_.clear();
+    // The grid, grown by a margin so that a way round the edge of the site is found too.
     const int margin = 8;
     const glm::ivec2 lo = glm::min(glm::ivec2(-margin), glm::min(start, goal) - margin);
     const glm::ivec2 hi = glm::max(glm::ivec2(width_, depth_) + margin, glm::max(start, goal) + margin);
@@ -176,7 +192,7 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
     };
     // A start close to a wall sets out from the free cells near it that it reaches without heading into
     // the wall; from inside the wall's margin no cell of it would lead out.
-    if (Blocked(start.x, start.y) && start != goal) {
+    if (besideWall) {
         constexpr int kReach = 4;
         for (int dz = -kReach; dz <= kReach; ++dz)
             for (int dx = -kReach; dx <= kReach; ++dx) {
@@ -209,11 +225,18 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
                 search_.Push(step + guess(n), static_cast<int>(index(n)));
             }
     }
-    if (!found) return;
-    for (int at = static_cast<int>(index(goal)); at >= 0; at = search_.From(static_cast<std::size_t>(at)))
-        path_.push_back(Centre(glm::ivec2(at % size.x + lo.x, at / size.x + lo.y)));
-    std::reverse(path_.begin(), path_.end());
-    path_.back() = to;
+    if (found) {
+        for (int at = static_cast<int>(index(goal)); at >= 0; at = search_.From(static_cast<std::size_t>(at)))
+            path_.push_back(Centre(glm::ivec2(at % size.x + lo.x, at / size.x + lo.y)));
+        std::reverse(path_.begin(), path_.end());
+        path_.back() = to;
+    }
+    planned_ = true;
+    plannedStart_ = start;
+    plannedGoal_ = goal;
+    plannedFrom_ = from;
+    plannedTo_ = to;
+    plannedPath_ = path_;
 }
 
 glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
@@ -226,12 +249,20 @@ glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
         noWay_ = false;
     }
     const glm::vec2 a = Flat(from), b = Flat(to);
+    if (repeatable_ && Same(a, askedFrom_) && Same(b, askedTo_))
+        return answeredTo_ ? to : glm::vec3(path_.front().x, to.y, path_.front().y);
+    // Every answer below but the one after a path left behind is what the same question asks again.
+    repeatable_ = true;
+    askedFrom_ = a;
+    askedTo_ = b;
+    answeredTo_ = true;
     if (clearance_.empty() || Clear(a, b)) return to;
     const bool sameGoal = glm::length(pathGoal_ - b) <= 0.3f;
     if (sameGoal && noWay_) return to; // searched already: straight on, and the sidestep does the rest
     if (path_.empty() || !sameGoal) Plan(a, b);
     noWay_ = path_.empty();
     if (path_.empty()) return to;
+    answeredTo_ = false;
     // The furthest point of the path in plain sight, looked for from the near end; a path left behind
     // (the character pushed off it) is planned again.
     std::size_t seen = path_.size();
@@ -242,6 +273,8 @@ glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
             break;
     }
     if (seen == path_.size()) {
+        // The next point of a new path is taken without a look: asked again, the look may pick another.
+        repeatable_ = false;
         Plan(a, b);
         noWay_ = path_.empty();
         if (path_.empty()) return to;

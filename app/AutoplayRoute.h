@@ -51,6 +51,19 @@ private:
     glm::vec2 pathGoal_{1e9f};
     bool noWay_ = false; // the last search for pathGoal_ found none
     GridSearch search_;
+
+    // The last call of Next, when asking it again with the same ends gives the same answer (it did not
+    // plan anew for a path left behind): a character standing still asks it every frame. Forgotten
+    // whenever the grid or the obstacles change.
+    bool repeatable_ = false;
+    glm::vec2 askedFrom_{0.0f}, askedTo_{0.0f};
+    bool answeredTo_ = false; // the answer was the goal itself, else the path's first point
+    // The last search and its path: a search depends only on these (and the grid), and one from a cell
+    // beside a wall on the exact start too. Forgotten whenever the grid changes.
+    bool planned_ = false;
+    glm::ivec2 plannedStart_{0}, plannedGoal_{0};
+    glm::vec2 plannedFrom_{0.0f}, plannedTo_{0.0f};
+    std::vector<glm::vec2> plannedPath_;
 };
 
 } // namespace quarrow

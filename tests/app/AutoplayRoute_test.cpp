@@ -88,4 +88,76 @@ INSTANTIATE_TEST_SUITE_P(Walls, AutoplayRouteTest,
                                       {1.2f, 0.6f},
                                       {3.5f, -3.0f}}));
 
+// The route remembers its last answer and its last search; a wall shown or hidden between two questions
+// must be heeded at once, as by a route that never saw the question before.
+class AutoplayRouteWallsTest : public SceneFixture {
+protected:
+    engine::GameObject* AddWall(Wall w, bool shown) {
+        engine::GameObject* o = scene->CreateObject("Wall");
+        o->SetPosition({w.centre.x, 0.0f, w.centre.y});
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->Size = {w.size.x, 2.0f, w.size.y};
+        o->SetActive(shown);
+        solids.emplace_back(box);
+        return o;
+    }
+    // What a route asked this question for the first time answers.
+    glm::vec3 Fresh(glm::vec3 from, glm::vec3 to) const {
+        quarrow::AutoplayRoute route;
+        route.SetObstacles(solids);
+        return route.Next(from, to);
+    }
+    std::vector<engine::Ref<engine::Collider>> solids;
+};
+
+bool SamePoint(glm::vec3 a, glm::vec3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+TEST_F(AutoplayRouteWallsTest, AWallShownBetweenTwoEqualQuestionsChangesTheAnswer) {
+    // A far wall keeps the grid from being empty; the one that matters stands between the two points.
+    AddWall({{20.0f, 20.0f}, {1.0f, 1.0f}}, true);
+    engine::GameObject* between = AddWall({{0.0f, 0.0f}, {4.0f, 0.3f}}, false);
+    const glm::vec3 from(0.4f, 0.0f, 2.0f), to(0.4f, 0.0f, -5.0f);
+    quarrow::AutoplayRoute route;
+    route.SetObstacles(solids);
+    EXPECT_TRUE(SamePoint(route.Next(from, to), to)) << "nothing in the way: straight on";
+    EXPECT_TRUE(SamePoint(route.Next(from, to), to));
+
+    between->SetActive(true);
+    const glm::vec3 round = route.Next(from, to);
+    EXPECT_FALSE(SamePoint(round, to)) << "the wall shown in between was not heeded";
+    EXPECT_TRUE(SamePoint(round, Fresh(from, to)));
+    EXPECT_TRUE(SamePoint(route.Next(from, to), round)) << "asked again, standing still";
+
+    between->SetActive(false);
+    EXPECT_TRUE(SamePoint(route.Next(from, to), to)) << "the wall hidden again was not forgotten";
+}
+
+TEST_F(AutoplayRouteWallsTest, AWallShownAcrossTheLastPathIsWalkedRound) {
+    // The start lies nearer the wall's right end, so the first way goes round it; the second wall makes
+    // that end the far one, and the same question must now be answered round the left end. Two far
+    // posts keep the grid's extent the same whichever walls are shown.
+    AddWall({{-15.0f, -15.0f}, {1.0f, 1.0f}}, true);
+    AddWall({{15.0f, 15.0f}, {1.0f, 1.0f}}, true);
+    AddWall({{0.0f, 0.0f}, {4.0f, 0.3f}}, true);
+    engine::GameObject* extension = AddWall({{4.6f, 0.0f}, {5.2f, 0.3f}}, false);
+    const glm::vec3 from(1.5f, 0.0f, 2.0f), to(1.5f, 0.0f, -5.0f);
+    quarrow::AutoplayRoute route;
+    route.SetObstacles(solids);
+    const glm::vec3 right = route.Next(from, to);
+    ASSERT_GT(right.x, 2.0f) << "the first way goes round the right end";
+
+    extension->SetActive(true);
+    const glm::vec3 left = route.Next(from, to);
+    EXPECT_LT(left.x, -2.0f) << "the way still goes round the end the new wall closed";
+    EXPECT_TRUE(SamePoint(left, Fresh(from, to)));
+
+    // Hidden again: the way round the right end comes back, not the search made while the wall stood.
+    extension->SetActive(false);
+    const glm::vec3 again = route.Next(from, to);
+    EXPECT_TRUE(SamePoint(again, Fresh(from, to)));
+    EXPECT_TRUE(SamePoint(again, right));
+}
+
 } // namespace
