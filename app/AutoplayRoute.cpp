@@ -90,13 +90,13 @@ float AutoplayRoute::Clearance(glm::vec2 p) const {
 void AutoplayRoute::Rebuild() {
     repeatable_ = false;
     planned_ = false;
-    shown_.assign(solids_.size(), false);
+    shown_.assign(solids_.size(), 0);
     shapes_.clear();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (std::size_t i = 0; i < solids_.size(); ++i) {
         const engine::Collider* c = solids_[i].Get();
         if (!Shown(c)) continue;
-        shown_[i] = true;
+        shown_[i] = 1;
         const engine::GameObject& o = *c->Owner();
         const engine::ShapeDesc d = c->Shape();
         Shape s{Flat(o.TransformPoint(c->Center)), glm::vec2(0.0f), glm::vec2(1.0f, 0.0f), 0.0f, 0.0f};
@@ -119,6 +119,7 @@ void AutoplayRoute::Rebuild() {
     if (shapes_.empty()) {
         width_ = depth_ = 0;
         clearance_.clear();
+        freeRun_.clear();
         return;
     }
     origin_ = lo;
@@ -134,6 +135,28 @@ void AutoplayRoute::Rebuild() {
                 c = std::min(c, Distance(Centre({x, z}), s.centre, s.half, s.axis, s.radius));
             }
     }
+    // The distance to the nearest blocked cell in king moves, in two sweeps (exact for that measure), over
+    // the grid with a border of open ground around it.
+    constexpr int kFar = 1 << 20;
+    const int stride = width_ + 2;
+    freeRun_.assign(static_cast<std::size_t>(stride) * (depth_ + 2), kFar);
+    for (int z = 0; z < depth_; ++z)
+        for (int x = 0; x < width_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(z + 1) * stride + (x + 1);
+            if (clearance_[static_cast<std::size_t>(z) * width_ + x] < kClear) {
+                freeRun_[i] = 0;
+                continue;
+            }
+            freeRun_[i] = 1 + std::min(std::min(freeRun_[i - stride - 1], freeRun_[i - stride]),
+                                       std::min(freeRun_[i - stride + 1], freeRun_[i - 1]));
+        }
+    for (int z = depth_ - 1; z >= 0; --z)
+        for (int x = width_ - 1; x >= 0; --x) {
+            const std::size_t i = static_cast<std::size_t>(z + 1) * stride + (x + 1);
+            freeRun_[i] =
+                std::min(freeRun_[i], 1 + std::min(std::min(freeRun_[i + stride + 1], freeRun_[i + stride]),
+                                                   std::min(freeRun_[i + stride - 1], freeRun_[i + 1])));
+        }
 }
 
 bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
@@ -146,12 +169,27 @@ bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
     float start = -1.0f;
     bool leaving = true;
     int lastFree = -1;
+    // How far each step moves along either axis, in cells, at most; a free cell whose nearest blocked
+    // cell lies r cells away has the points of the next steps that move less than r - 1 cells free too
+    // (with a margin far above the rounding of the points), and a free point only marks the walk as
+    // having left and as free there.
+    const glm::vec2 along = glm::abs(b - a) / (kCell * static_cast<float>(steps));
+    const float stride = std::max(along.x, along.y);
     for (int i = 0; i <= steps; ++i) {
         const glm::vec2 p = a + (b - a) * (static_cast<float>(i) / steps);
         const glm::ivec2 c = Cell(p);
         const bool blocked = Blocked(c.x, c.y);
         if (!blocked) {
             leaving = false;
+            if (c.x >= 0 && c.y >= 0 && c.x < width_ && c.y < depth_) {
+                const float room =
+                    static_cast<float>(
+                        freeRun_[static_cast<std::size_t>(c.y + 1) * (width_ + 2) + (c.x + 1)] - 1) -
+                    0.05f;
+                if (room > 0.0f)
+                    i = stride * static_cast<float>(steps - i) < room ? steps
+                                                                      : i + static_cast<int>(room / stride);
+            }
             lastFree = i;
         } else if (static_cast<float>(steps - i) * length / steps <= kClear) {
             // the end may lie close to a wall
@@ -212,12 +250,17 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
         }
         const float here = search_.Cost(static_cast<std::size_t>(at));
         if (f - guess(c) > here + 1e-3f) continue;
+        // The cell and its eight neighbours, looked up once for the eight steps from it.
+        bool blocked[3][3];
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx)
+                blocked[dz + 1][dx + 1] = Blocked(c.x + dx, c.y + dz);
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 const glm::ivec2 n = c + glm::ivec2(dx, dz);
                 if ((dx == 0 && dz == 0) || n.x < lo.x || n.y < lo.y || n.x > hi.x || n.y > hi.y) continue;
                 // The goal may lie close to a wall; the rest must be free, corners not cut.
-                if (n != goal && (Blocked(n.x, n.y) || Blocked(c.x + dx, c.y) || Blocked(c.x, c.y + dz)))
+                if (n != goal && (blocked[dz + 1][dx + 1] || blocked[1][dx + 1] || blocked[dz + 1][1]))
                     continue;
                 const float step = here + (dx != 0 && dz != 0 ? 1.4142f : 1.0f);
                 if (step >= search_.Cost(index(n))) continue;

@@ -42,11 +42,15 @@ private:
     glm::vec2 Centre(glm::ivec2 c) const;
 
     std::vector<engine::Ref<engine::Collider>> solids_;
-    std::vector<bool> shown_; // which of them the grid was built with
+    std::vector<std::uint8_t> shown_; // which of them the grid was built with
     glm::vec2 origin_{0.0f};
     int width_ = 0, depth_ = 0;
     std::vector<Shape> shapes_;
     std::vector<float> clearance_; // per cell: how far its centre lies from the nearest shape
+    // Per cell: how many cells away, counted as a king moves, the nearest blocked cell lies (every cell
+    // nearer is free, beyond the grid too); a walk crosses such free ground in one stride. Kept with a
+    // border of one cell round the grid.
+    std::vector<int> freeRun_;
     std::vector<glm::vec2> path_;
     glm::vec2 pathGoal_{1e9f};
     bool noWay_ = false; // the last search for pathGoal_ found none

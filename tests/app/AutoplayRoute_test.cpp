@@ -160,4 +160,34 @@ TEST_F(AutoplayRouteWallsTest, AWallShownAcrossTheLastPathIsWalkedRound) {
     EXPECT_TRUE(SamePoint(again, right));
 }
 
+TEST_F(AutoplayRouteWallsTest, ASmallPostAnywhereAlongALongStraightWalkIsSeen) {
+    // Long walks over open ground are checked in long strides; a post standing across the line is in the
+    // way wherever along it it stands, and one a few metres off it is not.
+    AddWall({{-30.0f, -30.0f}, {1.0f, 1.0f}}, true);
+    AddWall({{30.0f, 30.0f}, {1.0f, 1.0f}}, true);
+    engine::GameObject* post = AddWall({{0.0f, 0.0f}, {0.3f, 0.3f}}, false);
+    struct Walk {
+        glm::vec2 from, to;
+    };
+    const Walk walks[] = {{{-20.0f, 0.1f}, {20.0f, 0.1f}},
+                          {{-18.0f, -15.0f}, {17.0f, 13.0f}},
+                          {{3.0f, 22.0f}, {-2.0f, -21.0f}}};
+    for (const Walk& w : walks) {
+        for (const float along : {0.1f, 0.3f, 0.5f, 0.77f, 0.9f}) {
+            const glm::vec2 on = w.from + (w.to - w.from) * along;
+            const glm::vec2 side = glm::normalize(glm::vec2(w.from.y - w.to.y, w.to.x - w.from.x));
+            for (const float off : {0.0f, 3.0f}) {
+                const glm::vec2 at = on + side * off;
+                post->SetPosition({at.x, 0.0f, at.y});
+                post->SetActive(true);
+                const glm::vec3 from(w.from.x, 0.0f, w.from.y), to(w.to.x, 0.0f, w.to.y);
+                EXPECT_EQ(SamePoint(Fresh(from, to), to), off > 0.0f)
+                    << "post " << along << " along the walk from (" << w.from.x << ", " << w.from.y << "), "
+                    << off << " m off it";
+                post->SetActive(false);
+            }
+        }
+    }
+}
+
 } // namespace
