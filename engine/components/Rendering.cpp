@@ -5,16 +5,33 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
+namespace {
+
+// A weight sits on its target: exactly 1 while its parameter is set, exactly 0 otherwise.
+bool OnTarget(float weight, bool set) {
+    return std::bit_cast<std::uint32_t>(weight) == std::bit_cast<std::uint32_t>(set ? 1.0f : 0.0f);
+}
+
+} // namespace
 
 void Animator::LateUpdate() {
     const float dt = Time::DeltaTime();
     Advance(dt);
+    const float elapsed = dt * Speed;
+    // Most models stand in one pose for long: easing weights that sit exactly on their targets leaves them
+    // there, bit for bit, for any elapsed time that is a number, so that case skips it.
+    if (OnTarget(weights_.running, pose_[kRunning]) && OnTarget(weights_.sitting, pose_[kSitting]) &&
+        OnTarget(weights_.mining, pose_[kMining]) && OnTarget(weights_.carrying, pose_[kCarrying]) &&
+        !std::isnan(elapsed))
+        return;
     const auto weight = [this](PoseBool b) { return pose_[b] ? 1.0f : 0.0f; };
     const PoseWeights target{weight(kRunning), weight(kSitting), weight(kMining), weight(kCarrying)};
-    weights_ = EaseWeights(weights_, target, dt * Speed);
+    weights_ = EaseWeights(weights_, target, elapsed);
 }
 
 void ParticleSystem::Awake() {
