@@ -101,6 +101,7 @@ void GameObject::MarkWorldStale() {
     // Always marks this object: after a parent change it may be fresh under a stale parent.
     worldStale_ = true;
     worldCached_ = 0;
+    if (poseWatchers_ != 0) ++watchedPoseChanges_;
     for (const auto& child : children_)
         if (!child->worldStale_) child->MarkWorldStale();
 }

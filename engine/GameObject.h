@@ -81,6 +81,11 @@ public:
     // Moves on at every write of this transform or any parent's, so that colliders notice teleports.
     // Inline for an object at the top of the scene: every physics step asks it of every collider's object.
     std::uint64_t PoseVersion() const { return parent_ ? ChainPoseVersion() : poseVersion_; }
+    // Moves on whenever an object that a collider watches has its world values marked stale (a write of
+    // its transform or a parent's, a new parent). Physics reads every watched object's PoseVersion after
+    // such a change, which leaves that object fresh, so the next change reaches it again: while this stays
+    // the same, no watched object's PoseVersion has moved.
+    static std::uint64_t WatchedPoseChanges() { return watchedPoseChanges_; }
 
     // Components.
     template <class T, class... Args> T* AddComponent(Args&&... args);
@@ -104,6 +109,7 @@ private:
     friend class Scene;
     friend class Lifecycle;
     friend class Cloner;
+    friend class PhysicsSystem;
     std::uint64_t ChainPoseVersion() const; // PoseVersion of an object under a parent
     void MarkPoseChanged();
     // World values are computed on first read and kept until this transform or a parent's changes.
@@ -133,6 +139,9 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t poseVersion_ = 0;
+    // Colliders that physics places from this object's pose.
+    std::uint32_t poseWatchers_ = 0;
+    static inline std::uint64_t watchedPoseChanges_ = 0;
 
     mutable bool worldStale_ = true;
     mutable unsigned char worldCached_ = 0;

@@ -96,6 +96,8 @@ void PhysicsSystem::AddCollider(Collider& c) {
     const ShapeId id = world_.AddShape(c.Shape(), c.IsTrigger, pos, angle, body);
     if (id == 0) return;
     shapes_[id] = {Ref<Collider>(&c), Ref<GameObject>(&o), body, o.PoseVersion()};
+    // A body's shapes move with it; the others are placed from their object's pose.
+    if (body == 0) ++o.poseWatchers_;
     shapeOfCollider_[c.Slot()] = id;
 }
 
@@ -119,6 +121,8 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
         if (e == shapes_.end()) continue;
         if (Collider* oc = e->second.collider.Get()) Call(*oc, c, kExit);
     }
+    if (auto e = shapes_.find(id); e != shapes_.end() && e->second.body == 0)
+        if (GameObject* o = e->second.object.Get()) --o->poseWatchers_;
     world_.RemoveShape(id);
     shapes_.erase(id);
 }
@@ -167,8 +171,12 @@ void PhysicsSystem::SyncShapePose(ShapeId id, ShapeEntry& e) {
 }
 
 void PhysicsSystem::Step(float dt) {
-    for (auto& [id, e] : shapes_)
-        SyncShapePose(id, e);
+    // Without a watched change no shape's PoseVersion has moved, and each would keep its pose.
+    if (GameObject::WatchedPoseChanges() != seenPoseChanges_) {
+        seenPoseChanges_ = GameObject::WatchedPoseChanges();
+        for (auto& [id, e] : shapes_)
+            SyncShapePose(id, e);
+    }
     for (auto& [id, b] : bodies_) {
         GameObject* o = b.object.Get();
         Rigidbody* rb = b.rigidbody.Get();

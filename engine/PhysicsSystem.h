@@ -54,6 +54,8 @@ private:
     std::map<BodyId, BodyEntry> bodies_;
     std::unordered_map<std::uint32_t, BodyId> bodyOfRigidbody_;
     std::set<std::pair<ShapeId, ShapeId>> pairs_;
+    // GameObject::WatchedPoseChanges when the shapes' poses were last compared.
+    std::uint64_t seenPoseChanges_ = 0;
 };
 
 } // namespace engine
