@@ -13,7 +13,6 @@
 #include "player/PlayerBehaviour.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace quarrow {
 
@@ -36,48 +35,57 @@ bool PanelOpen(const TaskUpgradeUI* panel) {
 
 } // namespace
 
-void PlayAudit::Look(const Kestrum::LevelBehaviour& level, int tier, Seen& s) {
-    // Into the lists of two frames ago, so that a frame allocates nothing.
+bool PlayAudit::Look(const Kestrum::LevelBehaviour& level, int tier, const Seen& before, Seen& s) {
+    bool moved = tier != before.tier;
+    // Offer i of a list, noting whether its level moved since the frame before.
+    auto put = [&moved](std::vector<Offer>& list, std::size_t i, Offer offer,
+                        const std::vector<Offer>& last) {
+        list[i] = offer;
+        if (i < last.size() && last[i].level != offer.level) moved = true;
+    };
     s.tier = tier;
-    s.tasksActive.clear();
-    s.taskPurchases.clear();
-    s.taskLevels.clear();
-    s.refineries.clear();
-    s.spawnLevels.clear();
-    s.spawnSpeeds.clear();
+    const auto& tasks = level.Tasks();
+    s.taskPurchases.resize(tasks.size());
+    s.taskLevels.resize(tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const TaskBehaviour* t = tasks[i].Get();
+        put(s.taskPurchases, i,
+            t ? Offer{Shown(t) && !t->Active && PadOpen(t->GetActivateArea()), t->Active ? 1 : 0} : Offer{},
+            before.taskPurchases);
+        put(s.taskLevels, i,
+            t ? Offer{t->Active && PadOpen(t->GetUpgradeArea()) && t->GetLevel() < t->MaxLevel(),
+                      t->GetLevel()}
+              : Offer{},
+            before.taskLevels);
+    }
+    const auto& refineries = level.Refineries();
+    s.refineries.resize(refineries.size());
+    for (std::size_t i = 0; i < refineries.size(); ++i) {
+        const RefineryBehaviour* r = refineries[i].Get();
+        put(s.refineries, i,
+            r ? Offer{Shown(r) && !r->Active && PadOpen(r->GetActivateArea()), r->Active ? 1 : 0} : Offer{},
+            before.refineries);
+    }
+    const auto& spawns = level.SpawnAreas();
+    s.spawnLevels.resize(spawns.size());
+    s.spawnSpeeds.resize(spawns.size());
+    for (std::size_t i = 0; i < spawns.size(); ++i) {
+        const SpawnBehaviour* sp = spawns[i].Get();
+        const bool open = sp && Shown(sp) && PanelOpen(sp->UpgradeArea());
+        put(s.spawnLevels, i, sp ? Offer{open && sp->Level() < sp->MaxLevel(), sp->Level()} : Offer{},
+            before.spawnLevels);
+        put(s.spawnSpeeds, i,
+            sp ? Offer{open && sp->SpeedLevel() < sp->MaxSpeedLevel(), sp->SpeedLevel()} : Offer{},
+            before.spawnSpeeds);
+    }
     s.carry = {};
     s.speed = {};
-    for (const auto& ref : level.Tasks()) {
-        const TaskBehaviour* t = ref.Get();
-        if (!t) {
-            s.tasksActive.push_back(false);
-            s.taskPurchases.push_back({});
-            s.taskLevels.push_back({});
-            continue;
-        }
-        s.tasksActive.push_back(t->Active);
-        s.taskPurchases.push_back(
-            {Shown(t) && !t->Active && PadOpen(t->GetActivateArea()), t->Active ? 1 : 0});
-        s.taskLevels.push_back(
-            {t->Active && PadOpen(t->GetUpgradeArea()) && t->GetLevel() < t->MaxLevel(), t->GetLevel()});
-    }
-    for (const auto& ref : level.Refineries()) {
-        const RefineryBehaviour* r = ref.Get();
-        s.refineries.push_back(
-            r ? Offer{Shown(r) && !r->Active && PadOpen(r->GetActivateArea()), r->Active ? 1 : 0} : Offer{});
-    }
-    for (const auto& ref : level.SpawnAreas()) {
-        const SpawnBehaviour* sp = ref.Get();
-        const bool open = sp && Shown(sp) && PanelOpen(sp->UpgradeArea());
-        s.spawnLevels.push_back(sp ? Offer{open && sp->Level() < sp->MaxLevel(), sp->Level()} : Offer{});
-        s.spawnSpeeds.push_back(sp ? Offer{open && sp->SpeedLevel() < sp->MaxSpeedLevel(), sp->SpeedLevel()}
-                                   : Offer{});
-    }
     if (const PlayerBehaviour* p = level.Player()) {
         const bool open = PanelOpen(p->UpgradeArea());
         s.carry = {open && p->CarryLevel() < p->MaxCarryLevel(), p->CarryLevel()};
         s.speed = {open && p->SpeedLevel() < p->MaxSpeedLevel(), p->SpeedLevel()};
     }
+    return moved || s.carry.level != before.carry.level || s.speed.level != before.speed.level;
 }
 
 void PlayAudit::Fault(const std::string& what) {
@@ -106,21 +114,21 @@ void PlayAudit::Compare(const char* what, const std::vector<Offer>& before, cons
         Compare(what, i, before[i], now[i]);
 }
 
-void PlayAudit::Judge(const Seen& now) {
-    Compare("facility purchase", last_.taskPurchases, now.taskPurchases);
-    Compare("facility level", last_.taskLevels, now.taskLevels);
-    Compare("refinery purchase", last_.refineries, now.refineries);
-    Compare("spawner level", last_.spawnLevels, now.spawnLevels);
-    Compare("spawner speed", last_.spawnSpeeds, now.spawnSpeeds);
-    Compare("player carry level", kNoIndex, last_.carry, now.carry);
-    Compare("player speed level", kNoIndex, last_.speed, now.speed);
+void PlayAudit::Judge(const Seen& last, const Seen& now) {
+    Compare("facility purchase", last.taskPurchases, now.taskPurchases);
+    Compare("facility level", last.taskLevels, now.taskLevels);
+    Compare("refinery purchase", last.refineries, now.refineries);
+    Compare("spawner level", last.spawnLevels, now.spawnLevels);
+    Compare("spawner speed", last.spawnSpeeds, now.spawnSpeeds);
+    Compare("player carry level", kNoIndex, last.carry, now.carry);
+    Compare("player speed level", kNoIndex, last.speed, now.speed);
     // The tier rises by buying the facility of the tier.
-    if (now.tier != last_.tier) {
+    if (now.tier != last.tier) {
         bool bought = false;
-        for (std::size_t i = 0; i < now.tasksActive.size() && i < last_.tasksActive.size(); ++i)
-            bought = bought || (now.tasksActive[i] && !last_.tasksActive[i]);
-        if (now.tier != last_.tier + 1 || !bought)
-            Fault("tier went from " + std::to_string(last_.tier) + " to " + std::to_string(now.tier) +
+        for (std::size_t i = 0; i < now.taskPurchases.size() && i < last.taskPurchases.size(); ++i)
+            bought = bought || (now.taskPurchases[i].level != 0 && last.taskPurchases[i].level == 0);
+        if (now.tier != last.tier + 1 || !bought)
+            Fault("tier went from " + std::to_string(last.tier) + " to " + std::to_string(now.tier) +
                   " without the purchase of a facility");
     }
 }
@@ -141,9 +149,11 @@ void PlayAudit::AfterFrame() {
         level_.Reset(level);
         have_ = false;
     }
-    Look(*level, game->PlayerTier(), now_);
-    if (have_) Judge(now_);
-    std::swap(last_, now_);
+    // Nothing is judged in a frame in which no level and not the tier moved: every fault is a move.
+    const Seen& last = seen_[last_];
+    Seen& now = seen_[1 - last_];
+    if (Look(*level, game->PlayerTier(), last, now) && have_) Judge(last, now);
+    last_ = 1 - last_;
     have_ = true;
 }
 

@@ -27,7 +27,6 @@ private:
     };
     struct Seen {
         int tier = 0;
-        std::vector<bool> tasksActive;
         std::vector<Offer> taskPurchases; // level: 1 once bought
         std::vector<Offer> taskLevels;
         std::vector<Offer> refineries;
@@ -36,8 +35,10 @@ private:
         Offer carry;
         Offer speed;
     };
-    static void Look(const Kestrum::LevelBehaviour& level, int tier, Seen& into);
-    void Judge(const Seen& now);
+    // Fills `into` (the lists of two frames ago, so that a frame allocates nothing); true when a level or
+    // the tier differs from `before`, the only case in which Judge can find a fault.
+    static bool Look(const Kestrum::LevelBehaviour& level, int tier, const Seen& before, Seen& into);
+    void Judge(const Seen& before, const Seen& now);
     void Fault(const std::string& what);
     void Compare(const char* what, const std::vector<Offer>& before, const std::vector<Offer>& now);
     static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
@@ -46,8 +47,8 @@ private:
 
     engine::Ref<Kestrum::LevelBehaviour> level_;
     bool have_ = false;
-    Seen last_;
-    Seen now_;
+    Seen seen_[2]; // the last frame's and the one before, taking turns
+    int last_ = 0; // which of them is the last frame's
     int faults_ = 0;
 };
 
