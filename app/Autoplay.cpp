@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <string_view>
 
 namespace quarrow {
 
@@ -187,9 +188,14 @@ TaskUpgrade* PadNear(glm::vec3 p, float within) {
     return best;
 }
 
-engine::UiButton* ButtonFor(const std::string& method) {
-    for (engine::UiButton* b : ShownOf(Refresh().buttons))
-        if (b->IsActiveAndEnabled() && b->Method == method) return b;
+// The first shown button that calls `method`, in scene order; asked every frame, so no list of the shown
+// ones is made for it.
+engine::UiButton* ButtonFor(std::string_view method) {
+    for (const auto& r : Refresh().buttons)
+        if (engine::UiButton* b = r.Get(); b && !b->Owner()->Destroying() &&
+                                           b->Owner()->ActiveInHierarchy() && b->IsActiveAndEnabled() &&
+                                           b->Method == method)
+            return b;
     return nullptr;
 }
 
