@@ -88,12 +88,14 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
 void GameObject::AdoptLooseChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     child->scene_ = scene_;
+    child->poseStamp_ = ++lastPoseStamp_;
     child->MarkWorldStale();
     children_.push_back(std::move(child));
 }
 
 void GameObject::MarkPoseChanged() {
     ++poseVersion_;
+    poseStamp_ = ++lastPoseStamp_;
     MarkWorldStale();
 }
 

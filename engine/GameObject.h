@@ -86,6 +86,18 @@ public:
     // such a change, which leaves that object fresh, so the next change reaches it again: while this stays
     // the same, no watched object's PoseVersion has moved.
     static std::uint64_t WatchedPoseChanges() { return watchedPoseChanges_; }
+    // Every write of a transform, and every new parent, takes a stamp later than all before it, so the
+    // greatest stamp up the parent chain moves on exactly when this object's world pose may have changed
+    // (a sum of versions could come back to an old value after a change of parent).
+    std::uint64_t ChainPoseStamp() const {
+        std::uint64_t stamp = poseStamp_;
+        for (const GameObject* o = parent_; o; o = o->parent_)
+            stamp = o->poseStamp_ > stamp ? o->poseStamp_ : stamp;
+        return stamp;
+    }
+    // Does what a write that stores the values the transform already holds does: versions and stamps move
+    // on, so what follows them (physics) sees a write, while every world value stays as it is.
+    void RewriteLocalPose() { MarkPoseChanged(); }
 
     // Components.
     template <class T, class... Args> T* AddComponent(Args&&... args);
@@ -142,6 +154,8 @@ private:
     // Colliders that physics places from this object's pose.
     std::uint32_t poseWatchers_ = 0;
     static inline std::uint64_t watchedPoseChanges_ = 0;
+    std::uint64_t poseStamp_ = 0;
+    static inline std::uint64_t lastPoseStamp_ = 0;
 
     mutable bool worldStale_ = true;
     mutable unsigned char worldCached_ = 0;

@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cstring>
+
 namespace Vantrel::Quarrow {
 
 namespace {
@@ -14,6 +16,11 @@ namespace {
 constexpr float kWalkAngleDegrees = 2.0f;
 // Keeps the look direction defined when the target lies straight above or below.
 constexpr float kLookNudge = 0.001f;
+
+// Bit for bit: 0.0 and -0.0 differ, and a NaN equals only the same NaN.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 } // namespace
 
@@ -77,32 +84,62 @@ void Agent::OnWaypointReached() {
     WaypointReached.Raise(reached, this);
 }
 
+bool Agent::Rest::Holds(std::uint64_t nowStamp, glm::vec3 nowTarget, float turn, float move,
+                        float nowDt) const {
+    return valid && stamp == nowStamp && SameBits(target, nowTarget) && SameBits(turnSpeed, turn) &&
+           SameBits(moveSpeed, move) && SameBits(dt, nowDt);
+}
+
 void Agent::Update() {
     const float dt = engine::Time::DeltaTime();
     engine::GameObject& self = Object();
     if (Waypoint* current = CurrentWaypoint.Get()) {
         const glm::vec3 target = current->Position();
+        // At rest: the last frame stored the local pose it found, and nothing that the steps below read has
+        // changed since, so they would store the same values again.
+        const bool resting = _rest.Holds(self.ChainPoseStamp(), target, TurnSpeed, MoveSpeed, dt);
         // Read once: turning the agent does not move it, and the world position walks up the hierarchy.
-        const glm::vec3 here = self.Position();
-        const glm::vec3 d = target - here;
-        const float dist = glm::length(d);
-        if (dist > _treshold) {
-            const glm::quat look =
-                engine::LookRotation({d.x + kLookNudge, d.y, d.z + kLookNudge}, {0.0f, 1.0f, 0.0f});
-            const glm::quat turned = engine::NlerpClamped(self.Rotation(), look, TurnSpeed * dt);
-            self.SetRotation(turned);
-            if (engine::Angle(look, turned) > kWalkAngleDegrees) {
-                SetRunning(false);
+        const glm::vec3 here = resting ? _rest.here : self.Position();
+        if (!resting) {
+            const glm::vec3 d = target - here;
+            const float dist = glm::length(d);
+            if (dist > _treshold) {
+                _rest.valid = false;
+                const glm::quat look =
+                    engine::LookRotation({d.x + kLookNudge, d.y, d.z + kLookNudge}, {0.0f, 1.0f, 0.0f});
+                const glm::quat turned = engine::NlerpClamped(self.Rotation(), look, TurnSpeed * dt);
+                self.SetRotation(turned);
+                if (engine::Angle(look, turned) > kWalkAngleDegrees) {
+                    SetRunning(false);
+                    return;
+                }
+                SetRunning(true);
+                const glm::vec3 direction = dist > 0.00001f ? d / dist : glm::vec3(0.0f);
+                self.SetPosition(here + direction * MoveSpeed * dt);
                 return;
             }
-            SetRunning(true);
-            const glm::vec3 direction = dist > 0.00001f ? d / dist : glm::vec3(0.0f);
-            self.SetPosition(here + direction * MoveSpeed * dt);
-            return;
         }
         SetRunning(false);
-        self.SetRotation(engine::NlerpClamped(self.Rotation(), current->Rotation(), TurnSpeed * dt));
-        self.SetPosition(here + (target - here) * engine::Clamp01(MoveSpeed * dt));
+        const glm::quat facing = current->Rotation();
+        if (resting && _rest.stamp == self.ChainPoseStamp() && SameBits(facing, _rest.facing)) {
+            // The two writes below, of the values the transform holds.
+            self.RewriteLocalPose();
+            self.RewriteLocalPose();
+        } else {
+            const glm::quat rotationBefore = self.LocalRotation();
+            const glm::vec3 positionBefore = self.LocalPosition();
+            self.SetRotation(engine::NlerpClamped(self.Rotation(), facing, TurnSpeed * dt));
+            self.SetPosition(here + (target - here) * engine::Clamp01(MoveSpeed * dt));
+            _rest.valid = SameBits(self.LocalRotation(), rotationBefore) &&
+                          SameBits(self.LocalPosition(), positionBefore);
+            _rest.here = here;
+            _rest.target = target;
+            _rest.facing = facing;
+            _rest.turnSpeed = TurnSpeed;
+            _rest.moveSpeed = MoveSpeed;
+            _rest.dt = dt;
+        }
+        _rest.stamp = self.ChainPoseStamp();
         // A listener of the arrival may destroy this agent on the spot.
         const engine::Ref<Agent> alive(this);
         OnWaypointReached();

@@ -60,7 +60,21 @@ protected:
     bool _running = false;
 
 private:
+    // What the last frame at the waypoint read, when its writes stored the local pose they found.
+    struct Rest {
+        bool valid = false;
+        std::uint64_t stamp = 0; // the agent's ChainPoseStamp after those writes
+        glm::vec3 here{0.0f};
+        glm::vec3 target{0.0f};
+        glm::quat facing{1.0f, 0.0f, 0.0f, 0.0f};
+        float turnSpeed = 0.0f;
+        float moveSpeed = 0.0f;
+        float dt = 0.0f;
+        bool Holds(std::uint64_t nowStamp, glm::vec3 nowTarget, float turn, float move, float nowDt) const;
+    };
+
     std::deque<engine::Ref<Waypoint>> _waypointQueue;
+    Rest _rest;
 };
 
 } // namespace Vantrel::Quarrow

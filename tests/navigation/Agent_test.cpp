@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace nav {
@@ -358,6 +359,76 @@ TEST_F(NavigationScene, MoveImmediatePutsTheAgentOnThePlaceAndFacingOfTheWaypoin
     }
     EXPECT_FALSE(seat->Occupied());
     EXPECT_FALSE(second->Occupied());
+}
+
+// An agent standing at its waypoint stores the same pose frame after frame; whatever it reads changing
+// afterwards (the waypoint's place or facing, its own place, a parent's pose, its speeds) must set it moving
+// again, as it did before it came to rest.
+TEST_F(NavigationScene, AnAgentAtRestFollowsEveryChangeOfWhatItReads) {
+    Waypoint* spot = AddWaypoint("Spot", {2, 0, 3});
+    OpenLevel();
+    engine::GameObject* crew = scene->CreateObject("Crew");
+    crew->SetPosition({1, 0, 1});
+    Agent* agent = AddAgent("A", {2, 0, 2.9f}, 2.0f, 6.0f);
+    agent->Object().SetParent(crew, true);
+    agent->AddWaypoint(spot);
+    engine::GameObject& self = agent->Object();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [] {}},
+        {"the waypoint moves a little",
+         [&] {
+             spot->Object().SetPosition({2.1f, 0, 3});
+         }},
+        {"the waypoint turns",
+         [&] {
+             spot->Object().SetEulerAngles({0, 120, 0});
+         }},
+        {"the agent is put a little off",
+         [&] {
+             self.SetPosition({2.0f, 0, 3.1f});
+         }},
+        {"the agent's parent moves",
+         [&] {
+             crew->SetPosition({1.1f, 0, 0.9f});
+         }},
+        {"the agent's parent turns",
+         [&] {
+             crew->SetEulerAngles({0, 30, 0});
+         }},
+        {"the agent gets a new parent", [&] { self.SetParent(nullptr, false); }},
+        {"the waypoint turns with no turn speed, then with it back",
+         [&] {
+             agent->TurnSpeed = 0.0f;
+             spot->Object().SetEulerAngles({0, 200, 0});
+             Frames(30);
+             EXPECT_GT(engine::Angle(self.Rotation(), spot->Rotation()), 60.0f) << "it cannot turn";
+             agent->TurnSpeed = 6.0f;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // It eases or walks back from where the change left it, it does not jump.
+        const float away = glm::distance(self.Position(), spot->Position());
+        Frames(1);
+        EXPECT_GE(glm::distance(self.Position(), spot->Position()), 0.5f * away);
+        Frames(1200);
+        EXPECT_NEAR(glm::distance(self.Position(), spot->Position()), 0.0f, 1e-3f);
+        EXPECT_NEAR(engine::Angle(self.Rotation(), spot->Rotation()), 0.0f, 0.5f);
+        // At rest: a frame stores the same local pose, and still counts as a write for what follows poses.
+        const glm::vec3 position = self.LocalPosition();
+        const glm::quat rotation = self.LocalRotation();
+        const std::uint64_t version = self.PoseVersion();
+        Frames(1);
+        EXPECT_EQ(self.LocalPosition(), position);
+        EXPECT_EQ(self.LocalRotation(), rotation);
+        EXPECT_NE(self.PoseVersion(), version);
+    }
 }
 
 } // namespace
