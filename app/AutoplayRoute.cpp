@@ -250,15 +250,28 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
         }
         const float here = search_.Cost(static_cast<std::size_t>(at));
         if (f - guess(c) > here + 1e-3f) continue;
-        // The cell and its eight neighbours, looked up once for the eight steps from it.
+        // The cell and its eight neighbours, looked up once for the eight steps from it (straight from
+        // the grid's rows when all nine lie on it).
         bool blocked[3][3];
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx)
-                blocked[dz + 1][dx + 1] = Blocked(c.x + dx, c.y + dz);
+        if (c.x > 0 && c.y > 0 && c.x + 1 < width_ && c.y + 1 < depth_) {
+            for (int dz = -1; dz <= 1; ++dz) {
+                const float* row = &clearance_[static_cast<std::size_t>(c.y + dz) * width_ + (c.x - 1)];
+                for (int dx = -1; dx <= 1; ++dx)
+                    blocked[dz + 1][dx + 1] = row[dx + 1] < kClear;
+            }
+        } else {
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx)
+                    blocked[dz + 1][dx + 1] = Blocked(c.x + dx, c.y + dz);
+        }
+        // Away from the searched area's edge every neighbour lies inside it.
+        const bool inner = c.x > lo.x && c.y > lo.y && c.x < hi.x && c.y < hi.y;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 const glm::ivec2 n = c + glm::ivec2(dx, dz);
-                if ((dx == 0 && dz == 0) || n.x < lo.x || n.y < lo.y || n.x > hi.x || n.y > hi.y) continue;
+                if ((dx == 0 && dz == 0) ||
+                    (!inner && (n.x < lo.x || n.y < lo.y || n.x > hi.x || n.y > hi.y)))
+                    continue;
                 // The goal may lie close to a wall; the rest must be free, corners not cut.
                 if (n != goal && (blocked[dz + 1][dx + 1] || blocked[1][dx + 1] || blocked[dz + 1][1]))
                     continue;
