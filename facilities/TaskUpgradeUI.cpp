@@ -168,19 +168,22 @@ void TaskUpgradeUI::OnUpgradeSpeed() {
 }
 
 void TaskUpgradeUI::ApplyPriceColour(engine::UiText* text, int cost, bool max, engine::GameObject* button,
+                                     engine::RememberedComponent<engine::UiImage>& imageOf,
                                      const RowLook& look) const {
     if (!text) return;
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     const bool affordable = !max && game && game->MoneyAmount() >= cost;
     text->Color = affordable ? kAffordable : kUnaffordable;
     text->OutlineColor = affordable ? look.outline : _unaffordableOutlineColor;
-    if (auto* image = button ? button->GetComponent<engine::UiImage>() : nullptr)
+    if (engine::UiImage* image = button ? imageOf.Get(*button) : nullptr)
         image->Color = affordable ? look.button : _unaffordableButtonColor;
 }
 
 void TaskUpgradeUI::Update() {
-    ApplyPriceColour(_levelCostText.Get(), _levelCost, _levelMax, _levelButton.Get(), _levelLook);
-    ApplyPriceColour(_speedCostText.Get(), _speedCost, _speedMax, _speedButton.Get(), _speedLook);
+    ApplyPriceColour(_levelCostText.Get(), _levelCost, _levelMax, _levelButton.Get(), _levelButtonImage,
+                     _levelLook);
+    ApplyPriceColour(_speedCostText.Get(), _speedCost, _speedMax, _speedButton.Get(), _speedButtonImage,
+                     _speedLook);
 }
 
 } // namespace Vantrel::Quarrow

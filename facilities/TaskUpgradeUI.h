@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/Reflection.h"
 #include "engine/TweenSystem.h"
+#include "engine/components/RememberedLookup.h"
 #include "engine/components/Ui.h"
 
 #include <string>
@@ -60,7 +61,7 @@ private:
         glm::vec4 outline{0.0f, 0.0f, 0.0f, 1.0f};
     };
     void ApplyPriceColour(engine::UiText* text, int cost, bool max, engine::GameObject* button,
-                          const RowLook& look) const;
+                          engine::RememberedComponent<engine::UiImage>& imageOf, const RowLook& look) const;
 
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::UiRect> _upgradePanel;
@@ -79,6 +80,9 @@ private:
     glm::vec4 _unaffordableOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
     RowLook _levelLook;
     RowLook _speedLook;
+    // The buy buttons' images, coloured every frame.
+    engine::RememberedComponent<engine::UiImage> _levelButtonImage;
+    engine::RememberedComponent<engine::UiImage> _speedButtonImage;
     bool _active = false;
     engine::Tween _panelTween;
     float _panelYPosition = 0.0f;

@@ -47,12 +47,15 @@ engine::UiImage* JoystickView::MakeCircle(const std::string& name, glm::vec4 col
     return image;
 }
 
-void JoystickView::Place(engine::UiImage* image, glm::vec2 centre, float radius, float alpha) const {
+void JoystickView::Place(const engine::Ref<engine::UiImage>& imageRef,
+                         engine::RememberedComponent<engine::UiRect>& rectOf, glm::vec2 centre, float radius,
+                         float alpha, float scale) {
+    engine::UiImage* image = imageRef.Get();
     if (!image) return;
-    auto* rect = image->Object().GetComponent<engine::UiRect>();
-    const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
-    // Rectangles are laid out in reference pixels; the stick works in screen pixels.
-    const float scale = std::max(canvas ? canvas->ScaleFactor() : 1.0f, 1e-4f);
+    engine::UiRect* rect = rectOf.Get(image->Object());
+    if (!rect) return;
+    // Rectangles are laid out in reference pixels; the stick works in screen
+    // pixels.
     rect->OffsetMin = (centre - radius) / scale;
     rect->OffsetMax = (centre + radius) / scale;
     image->CornerRadius = radius / scale;
@@ -80,10 +83,13 @@ void JoystickView::LateUpdate() {
         _knobAt = distance > radius ? centre + offset / distance * radius : centre + offset;
     }
     const float knobRadius = _radius * kKnobShare;
-    Place(_ringImage.Get(), _centre, _radius, _ringColor.w * _shown);
-    Place(_ringInnerImage.Get(), _centre, _radius * kInnerShare, _ringInnerColor.w * _shown);
-    Place(_shadowImage.Get(), _knobAt - glm::vec2(0.0f, kShadowDrop), knobRadius, _shadowColor.w * _shown);
-    Place(_knobImage.Get(), _knobAt, knobRadius, _knobColor.w * _shown);
+    const engine::Canvas* canvas = _canvas.Get(Object());
+    const float scale = std::max(canvas ? canvas->ScaleFactor() : 1.0f, 1e-4f);
+    Place(_ringImage, _ringRect, _centre, _radius, _ringColor.w * _shown, scale);
+    Place(_ringInnerImage, _ringInnerRect, _centre, _radius * kInnerShare, _ringInnerColor.w * _shown, scale);
+    Place(_shadowImage, _shadowRect, _knobAt - glm::vec2(0.0f, kShadowDrop), knobRadius,
+          _shadowColor.w * _shown, scale);
+    Place(_knobImage, _knobRect, _knobAt, knobRadius, _knobColor.w * _shown, scale);
 }
 
 } // namespace Vantrel::Quarrow

@@ -20,12 +20,12 @@ constexpr glm::vec4 kCoinColor{1.0f, 0.8f, 0.15f, 1.0f};
 // Where on the character the coins leave from, world units above its feet.
 constexpr float kCoinsFromHeight = 1.8f;
 
-float CanvasScale(const engine::Component& c) {
-    const engine::Canvas* canvas = c.Object().GetComponentInParent<engine::Canvas>();
+} // namespace
+
+float MoneyFeedback::CanvasScale() {
+    const engine::Canvas* canvas = _canvas.Get(Object());
     return std::max(canvas ? canvas->ScaleFactor() : 1.0f, 1e-4f);
 }
-
-} // namespace
 
 void MoneyFeedback::Reflect(engine::TypeBuilder<MoneyFeedback>& t) {
     t.Field("_coinIcon", &MoneyFeedback::_coinIcon)
@@ -95,7 +95,7 @@ void MoneyFeedback::Launch(int coins) {
     const auto at =
         camera->WorldToScreenPoint(player->Object().Position() + glm::vec3(0.0f, kCoinsFromHeight, 0.0f));
     if (!at) return;
-    const glm::vec2 from = *at / CanvasScale(*this);
+    const glm::vec2 from = *at / CanvasScale();
     int launched = 0;
     for (Coin& coin : _flights) {
         if (launched >= coins) break;
@@ -125,7 +125,8 @@ void MoneyFeedback::StepCoins(float dt, glm::vec2 to) {
         const glm::vec2 bend = coin.from + glm::vec2(60.0f, 90.0f);
         const glm::vec2 p = (1.0f - e) * (1.0f - e) * coin.from + 2.0f * (1.0f - e) * e * bend + e * e * to;
         const float half = _coinSize * (1.0f - 0.35f * u) * 0.5f;
-        auto* rect = image->Object().GetComponent<engine::UiRect>();
+        engine::UiRect* rect = coin.rect.Get(image->Object());
+        if (!rect) continue;
         rect->OffsetMin = p - half;
         rect->OffsetMax = p + half;
     }
@@ -156,7 +157,7 @@ void MoneyFeedback::StepPlus(float dt) {
     plus->SetText("+" + std::to_string(_plusAmount));
     plus->Color.w = u < 0.7f ? 1.0f : 1.0f - (u - 0.7f) / 0.3f;
     plus->OutlineColor.w = plus->Color.w;
-    if (auto* rect = plus->Object().GetComponent<engine::UiRect>()) {
+    if (engine::UiRect* rect = _plusRect.Get(plus->Object())) {
         const glm::vec2 up(0.0f, _plusRise * (1.0f - (1.0f - u) * (1.0f - u)));
         rect->OffsetMin = _plusMin + up;
         rect->OffsetMax = _plusMax + up;
@@ -184,11 +185,10 @@ void MoneyFeedback::LateUpdate() {
     }
     _salePending = false;
 
-    const float scale = CanvasScale(*this);
+    const float scale = CanvasScale();
     glm::vec2 to(0.0f);
     if (const engine::UiImage* icon = _coinIcon.Get())
-        if (const auto* rect = icon->Object().GetComponent<engine::UiRect>())
-            to = rect->Rect().Center() / scale;
+        if (const engine::UiRect* rect = _iconRect.Get(icon->Object())) to = rect->Rect().Center() / scale;
     StepCoins(dt, to);
     StepPulse(dt);
     StepPlus(dt);

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Reflection.h"
+#include "engine/components/RememberedLookup.h"
 #include "engine/components/Ui.h"
 
 #include <glm/glm.hpp>
@@ -30,8 +31,9 @@ public:
 private:
     struct Coin {
         engine::Ref<engine::UiImage> image;
-        glm::vec2 from{0.0f}; // reference pixels
-        float age = 0.0f;     // seconds; below zero: not yet set off
+        engine::RememberedComponent<engine::UiRect> rect; // the image's
+        glm::vec2 from{0.0f};                             // reference pixels
+        float age = 0.0f;                                 // seconds; below zero: not yet set off
         bool flying = false;
     };
 
@@ -40,6 +42,7 @@ private:
     void StepCoins(float dt, glm::vec2 to);
     void StepPulse(float dt);
     void StepPlus(float dt);
+    float CanvasScale();
 
     engine::Ref<engine::UiImage> _coinIcon; // where the coins land
     engine::Ref<engine::UiRect> _counter;   // swells as they land
@@ -55,6 +58,10 @@ private:
     float _plusRise = 34.0f;     // reference pixels
     float _settleSeconds = 0.3f; // the money stands still this long before the counter counts as settled
 
+    // Looked up every frame: the canvas above, the coin icon's and the "+N" text's rectangles.
+    engine::RememberedComponentInParent<engine::Canvas> _canvas;
+    engine::RememberedComponent<engine::UiRect> _iconRect;
+    engine::RememberedComponent<engine::UiRect> _plusRect;
     std::vector<Coin> _flights;
     engine::Ref<PlayerBehaviour> _player;
     bool _salePending = false;

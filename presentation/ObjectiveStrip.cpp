@@ -135,13 +135,14 @@ void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
     engine::UiImage* arrow = _arrow.Get();
     if (!arrow) return;
     const engine::Camera* camera = engine::Camera::Main();
-    auto* rect = arrow->Object().GetComponent<engine::UiRect>();
-    const engine::UiRect* strip = _panel ? _panel->GetComponent<engine::UiRect>() : nullptr;
+    engine::UiRect* rect = _arrowRect.Get(arrow->Object());
+    const engine::GameObject* panel = _panel.Get();
+    const engine::UiRect* strip = panel ? _stripRect.Get(*panel) : nullptr;
     if (!camera || !rect) {
         arrow->Object().SetActive(false);
         return;
     }
-    const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
+    const engine::Canvas* canvas = _canvas.Get(Object());
     const float scale = std::max(canvas ? canvas->ScaleFactor() : 1.0f, 1e-4f);
     const glm::vec2 screen(static_cast<float>(engine::Screen::Width()),
                            static_cast<float>(engine::Screen::Height()));
@@ -194,8 +195,7 @@ void ObjectiveStrip::LateUpdate() {
         earn->SetText(more > 0 ? "Earn " + std::to_string(more) + " more at the sell point" : std::string());
     // One line sits in the middle of the strip; with a second it moves up to make room.
     if (engine::UiText* text = _text.Get())
-        if (auto* rect = text->Object().GetComponent<engine::UiRect>())
-            rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
+        if (engine::UiRect* rect = _textRect.Get(text->Object())) rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
     PlaceArrow(_objective.target);
 }
 

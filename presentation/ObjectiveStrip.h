@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Reflection.h"
+#include "engine/components/RememberedLookup.h"
 #include "engine/components/Ui.h"
 
 #include <glm/glm.hpp>
@@ -60,6 +61,9 @@ private:
     std::vector<engine::Ref<TaskUpgrade>> _pads;
     std::optional<std::uint64_t> _padsCensus;
     engine::Ref<TutorialArrow> _searchedArrow; // the marker of the last search
+    // Looked up every frame: the canvas above, the arrow's, the strip's and the text's rectangles.
+    engine::RememberedComponentInParent<engine::Canvas> _canvas;
+    engine::RememberedComponent<engine::UiRect> _arrowRect, _stripRect, _textRect;
     float _sinceSearch = 1e9f;
     Objective _objective;
     bool _hasObjective = false;

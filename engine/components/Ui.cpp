@@ -18,9 +18,9 @@ ScreenRect UiRect::Rect() const {
     ScreenRect parent{{0.0f, 0.0f},
                       {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}};
     float scale = 1.0f;
-    if (auto* canvas = Owner()->GetComponentInParent<Canvas>()) scale = canvas->ScaleFactor();
+    if (auto* canvas = canvas_.Get(*Owner())) scale = canvas->ScaleFactor();
     if (GameObject* p = Owner()->Parent())
-        if (auto* pr = p->GetComponentInParent<UiRect>()) parent = pr->Rect();
+        if (auto* pr = parentRect_.Get(*p)) parent = pr->Rect();
     const glm::vec2 size = parent.Size();
     ScreenRect r;
     r.min = parent.min + AnchorMin * size + (OffsetMin + Shift) * scale;

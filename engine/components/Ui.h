@@ -3,7 +3,9 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflection.h"
+#include "engine/components/RememberedLookup.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -24,9 +26,16 @@ public:
     int SortOrder = 0;
     float ScaleFactor() const;
 
+    Canvas() { ++made_; }
+    // Canvases ever made: a remembered look-up of an element's canvas looks again after a new one.
+    static std::uint64_t Made() { return made_; }
+
     static void Reflect(TypeBuilder<Canvas>& t) {
         t.Field("ReferenceResolution", &Canvas::ReferenceResolution).Field("SortOrder", &Canvas::SortOrder);
     }
+
+private:
+    inline static std::uint64_t made_ = 0;
 };
 
 // A rectangle anchored to its parent's edges: anchors are fractions of the parent rectangle, offsets are
@@ -48,6 +57,10 @@ public:
     glm::vec2 GetShift() const { return Shift; }
     void SetShift(glm::vec2 s) { Shift = s; }
 
+    UiRect() { ++made_; }
+    // Rectangles ever made: a remembered look-up of a parent rectangle looks again after a new one.
+    static std::uint64_t Made() { return made_; }
+
     static void Reflect(TypeBuilder<UiRect>& t) {
         t.Field("AnchorMin", &UiRect::AnchorMin)
             .Field("AnchorMax", &UiRect::AnchorMax)
@@ -57,6 +70,12 @@ public:
             .Field("BlocksPresses", &UiRect::BlocksPresses)
             .Field("KeepsLabelsOut", &UiRect::KeepsLabelsOut);
     }
+
+private:
+    inline static std::uint64_t made_ = 0;
+    // Rect() is asked for many times a frame, each time up the whole chain of parents.
+    mutable RememberedComponentInParent<Canvas> canvas_;
+    mutable RememberedComponentInParent<UiRect> parentRect_;
 };
 
 enum class ImageFill { Horizontal, Vertical, Radial };

@@ -165,6 +165,23 @@ TEST_F(TaskUpgradeUITest, TextsShowTheLevelAndPriceOrMaxAndTheButtonOnlyBelowThe
     EXPECT_TRUE(p.levelButton->Object().ActiveSelf());
 }
 
+TEST_F(TaskUpgradeUITest, AButtonImageMadeInPlaceOfAnotherIsColouredLikeIt) {
+    const glm::vec4 dark{0.24f, 0.25f, 0.3f, 1.0f}; // the unaffordable button's
+    p.ui->SetLevel(1, 100);
+    auto* first = p.levelButton->Object().AddComponent<engine::UiImage>();
+    Steps(1);
+    EXPECT_EQ(first->Color, dark);
+    scene->Destroy(first);
+    Steps(1);
+    auto* second = p.levelButton->Object().AddComponent<engine::UiImage>();
+    second->Color = glm::vec4(0.5f);
+    Steps(1);
+    EXPECT_EQ(second->Color, dark);
+    game->AddMoney(100);
+    Steps(1);
+    EXPECT_EQ(second->Color, glm::vec4(1.0f)) << "the button's own colour, as the data gave none";
+}
+
 struct PriceCase {
     const char* name;
     int money;

@@ -107,6 +107,27 @@ TEST_F(JoystickViewTest, KeysSteerWithoutAJoystickOnScreen) {
     EXPECT_TRUE(Circles().empty());
 }
 
+TEST_F(JoystickViewTest, MovedUnderAnotherCanvasAndGivenNewRectanglesItStillDrawsWhereTheFingerIs) {
+    Pointer(true, false, true, {200.0f, 300.0f});
+    Pointer(false, false, true, {240.0f, 330.0f}, 3);
+    ASSERT_EQ(Circles().size(), 4u);
+    // Its own canvas goes, it moves under a canvas of another scale, and the ring gets a new rectangle.
+    engine::GameObject* joystick = scene->Find("Joystick");
+    scene->Destroy(joystick->GetComponent<engine::Canvas>());
+    engine::GameObject* overlay = scene->CreateObject("Overlay");
+    overlay->AddComponent<engine::Canvas>()->ReferenceResolution = {270.0f, 480.0f};
+    joystick->SetParent(overlay);
+    engine::GameObject* ring = scene->Find("Joystick Ring");
+    scene->Destroy(ring->GetComponent<engine::UiRect>()); // at the end of the frame
+    auto* rect = ring->AddComponent<engine::UiRect>();
+    rect->AnchorMin = rect->AnchorMax = glm::vec2(0.0f);
+    Pointer(false, false, true, {240.0f, 330.0f}, 3);
+    const std::vector<Circle> c = Circles();
+    ASSERT_EQ(c.size(), 4u);
+    ExpectAt(c[0], {200.0f, 300.0f}, 100.0f);
+    ExpectAt(c[3], {240.0f, 330.0f}, 42.0f);
+}
+
 struct ScreenCase {
     const char* name;
     int width;
