@@ -167,11 +167,11 @@ void TaskUpgradeUI::OnUpgradeSpeed() {
     if (_active) UpgradeSpeed.Raise();
 }
 
-void TaskUpgradeUI::ApplyPriceColour(engine::UiText* text, int cost, bool max, engine::GameObject* button,
+void TaskUpgradeUI::ApplyPriceColour(const Kestrum::GameManager* game, engine::UiText* text, int cost,
+                                     bool max, engine::GameObject* button,
                                      engine::RememberedComponent<engine::UiImage>& imageOf,
                                      const RowLook& look) const {
     if (!text) return;
-    const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     const bool affordable = !max && game && game->MoneyAmount() >= cost;
     text->Color = affordable ? kAffordable : kUnaffordable;
     text->OutlineColor = affordable ? look.outline : _unaffordableOutlineColor;
@@ -180,9 +180,13 @@ void TaskUpgradeUI::ApplyPriceColour(engine::UiText* text, int cost, bool max, e
 }
 
 void TaskUpgradeUI::Update() {
-    ApplyPriceColour(_levelCostText.Get(), _levelCost, _levelMax, _levelButton.Get(), _levelButtonImage,
+    // Asked once for both rows, and as before only when there is a price to colour.
+    engine::UiText* levelCost = _levelCostText.Get();
+    engine::UiText* speedCost = _speedCostText.Get();
+    const Kestrum::GameManager* game = levelCost || speedCost ? Kestrum::GameManager::Instance() : nullptr;
+    ApplyPriceColour(game, levelCost, _levelCost, _levelMax, _levelButton.Get(), _levelButtonImage,
                      _levelLook);
-    ApplyPriceColour(_speedCostText.Get(), _speedCost, _speedMax, _speedButton.Get(), _speedButtonImage,
+    ApplyPriceColour(game, speedCost, _speedCost, _speedMax, _speedButton.Get(), _speedButtonImage,
                      _speedLook);
 }
 

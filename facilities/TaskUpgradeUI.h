@@ -11,6 +11,10 @@
 
 #include <string>
 
+namespace Kestrum {
+class GameManager;
+}
+
 namespace Vantrel::Quarrow {
 
 // A trigger area on the ground with an on-screen panel: the panel slides into view while the player stands
@@ -60,8 +64,9 @@ private:
         glm::vec4 button{1.0f};
         glm::vec4 outline{0.0f, 0.0f, 0.0f, 1.0f};
     };
-    void ApplyPriceColour(engine::UiText* text, int cost, bool max, engine::GameObject* button,
-                          engine::RememberedComponent<engine::UiImage>& imageOf, const RowLook& look) const;
+    void ApplyPriceColour(const Kestrum::GameManager* game, engine::UiText* text, int cost, bool max,
+                          engine::GameObject* button, engine::RememberedComponent<engine::UiImage>& imageOf,
+                          const RowLook& look) const;
 
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::UiRect> _upgradePanel;

@@ -187,12 +187,17 @@ void ObjectiveStrip::LateUpdate() {
         if (engine::UiImage* arrow = _arrow.Get()) arrow->Object().SetActive(false);
         return;
     }
-    if (engine::UiText* text = _text.Get()) text->SetText(_objective.text);
+    // Texts are written only when they change: the same words every frame would be copied every frame.
+    if (engine::UiText* text = _text.Get())
+        if (text->GetText() != _objective.text) text->SetText(_objective.text);
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     const int money = game ? game->MoneyAmount() : 0;
     const int more = _objective.cost - money;
     if (engine::UiText* earn = _earnText.Get())
-        earn->SetText(more > 0 ? "Earn " + std::to_string(more) + " more at the sell point" : std::string());
+        if (std::string words =
+                more > 0 ? "Earn " + std::to_string(more) + " more at the sell point" : std::string();
+            earn->GetText() != words)
+            earn->SetText(std::move(words));
     // One line sits in the middle of the strip; with a second it moves up to make room.
     if (engine::UiText* text = _text.Get())
         if (engine::UiRect* rect = _textRect.Get(text->Object())) rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
