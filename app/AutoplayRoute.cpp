@@ -1,10 +1,10 @@
 #include "app/AutoplayRoute.h"
 
 #include "engine/GameObject.h"
+#include "engine/Portable.h"
 #include "engine/components/Collider.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -32,8 +32,8 @@ glm::vec2 Flat(glm::vec3 p) {
 
 // Bit for bit the same point (a cached answer is reused only for exactly the same question).
 bool Same(glm::vec2 a, glm::vec2 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+    return engine::BitCast<std::uint32_t>(a.x) == engine::BitCast<std::uint32_t>(b.x) &&
+           engine::BitCast<std::uint32_t>(a.y) == engine::BitCast<std::uint32_t>(b.y);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "engine/components/Rendering.h"
 
 #include "engine/GameObject.h"
+#include "engine/Portable.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -14,7 +14,7 @@ namespace {
 
 // A weight sits on its target: exactly 1 while its parameter is set, exactly 0 otherwise.
 bool OnTarget(float weight, bool set) {
-    return std::bit_cast<std::uint32_t>(weight) == std::bit_cast<std::uint32_t>(set ? 1.0f : 0.0f);
+    return BitCast<std::uint32_t>(weight) == BitCast<std::uint32_t>(set ? 1.0f : 0.0f);
 }
 
 } // namespace
