@@ -9,10 +9,13 @@
 #include "runner/IObstacle.h"
 #include "runner/RunnerPlayerController.h"
 
+#include <algorithm>
+
 namespace Kestrum::Runner {
 
 void RunnerPlayerBehaviour::Start() {
     ZCoordinate = Object().Position().z;
+    _startZ = ZCoordinate;
     _controller.Reset(GetComponent<RunnerPlayerController>());
     engine::Scene* scene = Object().OwnerScene();
     _finish.Reset(scene ? scene->FindWithTag("Finish") : nullptr);
@@ -37,6 +40,16 @@ void RunnerPlayerBehaviour::OnTriggerEnter(engine::Collider& other) {
     if (ICollectible* collectible = body.GetComponent<ICollectible>()) collectible->Pickup();
 }
 
+float RunnerPlayerBehaviour::Progress() const {
+    const engine::GameObject* finish = _finish.Get();
+    if (!finish) return 0.0f;
+    if (_succeeded) return 1.0f;
+    const float length = finish->Position().z - _startZ;
+    if (length <= 0.0f) return 0.0f;
+    const float z = _finished ? _endZ : Object().Position().z;
+    return std::clamp((z - _startZ) / length, 0.0f, 1.0f);
+}
+
 void RunnerPlayerBehaviour::OnDestroy() {
     StopAllRoutines();
 }
@@ -44,6 +57,8 @@ void RunnerPlayerBehaviour::OnDestroy() {
 void RunnerPlayerBehaviour::Finish(bool success) {
     if (_finished) return;
     _finished = true;
+    _succeeded = success;
+    _endZ = Object().Position().z;
     if (RunnerPlayerController* controller = _controller.Get()) controller->OnFinish();
     StopAllRoutines();
     if (GameManager* game = GameManager::Instance()) game->FinishGame(success);

@@ -22,6 +22,11 @@ public:
     static inline float ZCoordinate = 0.0f;
 
     bool Finished() const { return _finished; }
+    // Addition, for the end screen and for players that read the outcome: whether the run ended past the
+    // finish line, and the share of the way from the start to the finish line covered when it ended (or so
+    // far), from 0 to 1; 0 without a finish line.
+    bool Succeeded() const { return _succeeded; }
+    float Progress() const;
 
     void Start() override;
     void Update() override;
@@ -36,6 +41,9 @@ private:
     engine::Ref<engine::GameObject> _finish;
     engine::Ref<RunnerPlayerController> _controller;
     bool _finished = false;
+    bool _succeeded = false;
+    float _startZ = 0.0f;
+    float _endZ = 0.0f;
 };
 
 } // namespace Kestrum::Runner

@@ -23,6 +23,8 @@ public:
 
     bool Active() const { return _active; }
     void SetActive(bool active) { _active = active; }
+    // Addition, for players and tests that read the track: the half-width the steering target keeps to.
+    float ClampX() const { return _clampX; }
 
     // Stands the runner still for StaggerDuration.
     void Stagger();

@@ -31,6 +31,12 @@ void CoinCounter::OnLevelLoaded() {
 
 void CoinCounter::Show() {
     if (engine::UiText* text = _text.Get()) text->SetText(std::to_string(_count));
+    if (engine::UiText* summary = _summaryText.Get()) {
+        std::string line = _summaryFormat;
+        if (const auto at = line.find("{0}"); at != std::string::npos)
+            line.replace(at, 3, std::to_string(_count));
+        summary->SetText(line);
+    }
 }
 
 } // namespace Vantrel::Quarrow

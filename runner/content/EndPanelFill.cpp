@@ -2,6 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "runner/RunnerPlayerBehaviour.h"
+
+#include <algorithm>
 
 namespace Vantrel::Quarrow {
 
@@ -11,6 +14,10 @@ void EndPanelFill::OnEnable() {
     if (!fill || !scene) return;
     _tween.Kill();
     fill->SetFillAmount(0.0f);
+    // The bar is the distance run: a run that failed half-way fills half of it.
+    float target = _target;
+    if (const auto* runner = scene->FindObjectOfType<Kestrum::Runner::RunnerPlayerBehaviour>())
+        target = std::min(_target, runner->Progress());
     const engine::Ref<engine::UiImage> bar(fill);
     _tween = scene->Tweens()
                  .Float(
@@ -18,7 +25,7 @@ void EndPanelFill::OnEnable() {
                      [bar](float f) {
                          if (bar) bar->SetFillAmount(f);
                      },
-                     _target, _seconds)
+                     target, _seconds)
                  .SetDelay(_delay);
 }
 

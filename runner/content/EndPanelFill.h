@@ -8,8 +8,9 @@
 
 namespace Vantrel::Quarrow {
 
-// The end panel's own animation: each time the panel shows, its progress bar fills from 0 to the target,
-// so that the percentage beside it counts up.
+// The end panel's own animation: each time the panel shows, its progress bar fills from 0 to the share of
+// the track the runner covered (at most the target), so that the percentage beside it counts up to how far
+// the run got.
 class EndPanelFill : public engine::Component {
 public:
     void OnEnable() override;

@@ -5,11 +5,13 @@
 #include "engine/data/AssetDatabase.h"
 #include "level/LevelBehaviour.h"
 #include "runner/RunnerPlayerBehaviour.h"
+#include "runner/RunnerPlayerController.h"
 #include "runner/content/Barrier.h"
 #include "support/GameSceneFixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,19 +83,26 @@ protected:
         return found;
     }
 
-    // Holds the pointer from the press to the end of the run. With `steer`, picks the lane nearest to the
-    // runner that the next row of barriers leaves open and drags towards it; otherwise runs straight.
-    void Run(bool steer) {
+    // Holds the pointer from the press to the end of the run, dragging towards the lane that `lane` gives
+    // for the runner's place.
+    void Run(const std::function<float(glm::vec3)>& lane) {
         const std::size_t before = Outcomes().size();
         Frame(true, false, true, kAnchor);
-        for (int i = 0; i < 60 * 30 && Outcomes().size() == before; ++i) {
+        for (int i = 0; i < 60 * 40 && Outcomes().size() == before; ++i) {
             const glm::vec3 p = Runner()->Position();
-            const float lane = steer ? OpenLane(p) : p.x;
-            const float drag = std::clamp(30.0f * (lane - p.x), -80.0f, 80.0f);
+            const float drag = std::clamp(150.0f * (lane(p) - p.x), -100.0f, 100.0f);
             Frame(false, false, true, kAnchor + glm::vec2(drag, 0.0f));
         }
         Frame(false, true, false, kAnchor);
     }
+    void Run(bool steer) {
+        Run([this, steer](glm::vec3 p) { return steer ? OpenLane(p) : p.x; });
+    }
+    float ClampX() const {
+        return scene->FindObjectOfType<Kestrum::Runner::RunnerPlayerController>()->ClampX();
+    }
+    // The lane nearest to the runner that the next row of barriers leaves open: the centre line or one of
+    // the track's edges, where the steering stops.
     float OpenLane(glm::vec3 runner) const {
         struct Span {
             float z, left, right;
@@ -110,10 +119,11 @@ protected:
             nearest = std::min(nearest, s.z);
         float lane = 0.0f;
         float best = 1e9f;
-        for (float candidate : {-2.0f, 0.0f, 2.0f}) {
+        const float edge = ClampX();
+        for (float candidate : {-edge, 0.0f, edge}) {
             bool open = true;
             for (const Span& s : ahead)
-                if (s.z < nearest + 1.0f && candidate + 0.6f > s.left && candidate - 0.6f < s.right)
+                if (s.z < nearest + 1.0f && candidate + 0.45f > s.left && candidate - 0.45f < s.right)
                     open = false;
             if (open && std::abs(candidate - runner.x) < best) {
                 best = std::abs(candidate - runner.x);
@@ -122,29 +132,39 @@ protected:
         }
         return lane;
     }
-    // Waits for the end panel, watching its percentage count up, then presses Continue.
-    void EndScreenThenContinue(bool success) {
+    // Waits for the end panel, watching its percentage count up to `percent`, checks that the card says
+    // what happened and what the run collected, then presses its button.
+    void EndScreenThenContinue(bool success, int percent = 100) {
         engine::GameObject* panel = Named("End Panel");
-        auto* percent = Named("Percentage")->GetComponent<engine::UiText>();
+        auto* shownPercent = Named("Percentage")->GetComponent<engine::UiText>();
+        const std::string coins = Coins();
         for (int i = 0; i < 180 && !panel->ActiveSelf(); ++i)
             Idle(1);
         ASSERT_TRUE(panel->ActiveSelf());
         std::vector<int> shown;
         for (int i = 0; i < 150; ++i) {
             Idle(1);
-            shown.push_back(std::stoi(percent->GetText()));
+            shown.push_back(std::stoi(shownPercent->GetText()));
         }
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the percentage counts up";
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 100; }));
-        EXPECT_EQ(shown.back(), 100);
+        EXPECT_EQ(shown.back(), percent);
         EXPECT_EQ(Named("Success")->ActiveSelf(), success);
         EXPECT_EQ(Named("Fail")->ActiveSelf(), !success);
+        EXPECT_EQ(Text(success ? "Success Title" : "Fail Title"),
+                  success ? "Track complete!" : "You hit a barrier");
+        EXPECT_EQ(Text("Distance Label"), "Distance run") << "the bar says what it measures";
+        EXPECT_EQ(Coins(), coins) << "the run's coins stay on the screen";
+        EXPECT_EQ(Text("Run Coins"), "Coins collected: " + coins);
         EXPECT_EQ(LiveCamera(), Named("End Camera"));
 
         const glm::vec2 button = Named("Continue")->GetComponent<engine::UiRect>()->Rect().Center();
         Frame(true, false, true, button);
         Frame(false, true, false, button);
         EXPECT_FALSE(panel->ActiveSelf());
+    }
+    std::string Text(const std::string& name) const {
+        return Named(name)->GetComponent<engine::UiText>()->GetText();
     }
     engine::GameObject* LiveCamera() const {
         const engine::VirtualCamera* live =
@@ -183,20 +203,27 @@ TEST_F(RunnerTracks, SteeringAroundTheBarriersFinishesEachTrackAndContinueLoadsT
     EXPECT_EQ(engine::Log::CountErrors(), 0);
 }
 
-TEST_F(RunnerTracks, RunningIntoABarrierFailsAndContinueReplaysTheSameTrack) {
+TEST_F(RunnerTracks, RunningIntoABarrierFailsSaysHowFarAndWhatWasCollectedAndReplaysTheSameTrack) {
     WaitForLevel(1);
-    Run(false);
+    // Along the left edge: its coins, then the first row that leaves only the right edge open.
+    Run([this](glm::vec3) { return -ClampX(); });
     ASSERT_EQ(Outcomes(), std::vector<engine::ProgressionStatus>{engine::ProgressionStatus::Fail});
     EXPECT_EQ(PlayerLevel(), 0);
-    EXPECT_LT(Runner()->Position().z, 10.0f) << "stopped at the first barrier";
     const auto barriers = scene->FindObjectsOfType<Vantrel::Quarrow::Barrier>();
     EXPECT_EQ(std::count_if(barriers.begin(), barriers.end(), [](auto* b) { return b->Tackled(); }), 1);
-    EXPECT_EQ(Coins(), "3") << "the coins on the centre line before it";
+    EXPECT_GT(std::stoi(Coins()), 0) << "coins on the way";
+    const float finish = Named("Finish Line")->Position().z;
+    const float progress = Runner()->GetComponent<RunnerPlayerBehaviour>()->Progress();
+    EXPECT_NEAR(progress, Runner()->Position().z / finish, 1e-4f) << "the share of the way run";
+    const int percent = static_cast<int>(std::ceil(progress * 100.0f));
+    ASSERT_GT(percent, 10);
+    ASSERT_LT(percent, 90);
 
-    EndScreenThenContinue(false);
+    EndScreenThenContinue(false, percent);
     WaitForLevel(2);
     EXPECT_EQ(TrackName(), "Track 1");
     EXPECT_EQ(PlayerLevel(), 0);
+    EXPECT_EQ(Coins(), "0") << "a new run counts afresh";
     Idle(60);
     EXPECT_EQ(LiveCamera(), Named("Player Camera"));
     EXPECT_EQ(engine::Log::CountErrors(), 0);
@@ -230,5 +257,48 @@ TEST_F(RunnerTracks, TheTapOnContinueReachesNeitherTheNextRunnerNorItsHint) {
         EXPECT_FALSE(Named("Tutorial Hint")->ActiveSelf());
     }
 }
+
+// Every track, seen from the runner's camera on a phone held upright: its whole width is on the screen
+// from the runner's feet to far ahead, wherever the runner is on it.
+class RunnerTrackView : public RunnerTracks, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunnerTrackView, TheWholeWidthOfTheTrackIsOnTheScreen) {
+    engine::Screen::Set(540, 960);
+    Store().SetInt("PlayerLevel", GetParam());
+    WaitForLevel(1);
+    float half = 0.0f;
+    for (const char* side : {"Kerb Left", "Kerb Right", "Ground"}) {
+        const engine::GameObject* o = Named(side);
+        half = std::max(half, std::abs(o->Position().x) + 0.5f * o->LossyScale().x);
+    }
+    const float clamp = ClampX();
+    const auto* camera = engine::Camera::Main();
+    // Standing, then on the run at either edge, once the camera has caught up.
+    for (const float lane : {0.0f, -clamp, clamp}) {
+        SCOPED_TRACE(lane);
+        const std::size_t before = Outcomes().size();
+        Frame(true, false, true, kAnchor);
+        for (int i = 0; i < 45 && Outcomes().size() == before; ++i) {
+            const glm::vec3 p = Runner()->Position();
+            Frame(false, false, true,
+                  kAnchor + glm::vec2(std::clamp(150.0f * (lane - p.x), -100.0f, 100.0f), 0.0f));
+        }
+        Frame(false, true, false, kAnchor);
+        Idle(60);
+        ASSERT_EQ(Outcomes().size(), before) << "the run goes on";
+        const float z = Runner()->Position().z;
+        for (const float ahead : {0.0f, 3.0f, 10.0f, 30.0f})
+            for (const float x : {-half, half}) {
+                const auto at = camera->WorldToScreenPoint({x, 0.0f, z + ahead});
+                ASSERT_TRUE(at.has_value());
+                EXPECT_GE(at->x, 0.0f) << "x " << x << ", " << ahead << " ahead";
+                EXPECT_LE(at->x, 540.0f) << "x " << x << ", " << ahead << " ahead";
+                EXPECT_GE(at->y, 0.0f) << ahead << " ahead";
+                EXPECT_LE(at->y, 960.0f) << ahead << " ahead";
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, RunnerTrackView, ::testing::Values(0, 1, 2));
 
 } // namespace
