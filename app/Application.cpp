@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
-#include "app/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/FrameTime.h"
-#include "app/PlayAudit.h"
-#include "app/RandomPlayer.h"
-#include "app/SoakReport.h"
+#include "app/autoplay/PlayAudit.h"
+#include "app/autoplay/RandomPlayer.h"
+#include "app/reports/SoakReport.h"
 #include "level/StateDump.h"
 
 #include "engine/Input.h"

@@ -4,9 +4,9 @@
 
 #include "TempFolder.h"
 #include "app/Application.h"
-#include "app/CrowdDemo.h"
-#include "app/DemoComponents.h"
-#include "core/GameTypes.h"
+#include "app/demos/CrowdDemo.h"
+#include "app/demos/DemoComponents.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Time.h"
 

@@ -6,7 +6,7 @@
 // collecting, so that the mines never stop for a full pile; that and the counts stay outside the timing.
 
 #include "TempFolder.h"
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

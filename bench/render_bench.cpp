@@ -1,6 +1,6 @@
 // Building and drawing the frame of a crowd: the humanoid model of the data folder, copied many times,
 // every pose on screen at once, seen from a camera like the game's.
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"

@@ -7,7 +7,7 @@
 
 #include "core/GameConfig.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 #include "core/GameConfig.h"
 
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Worker.h"
 
 namespace Vantrel::Quarrow {

@@ -5,7 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Reflection.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Waypoint.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "facilities/OreTypes.h"
 
 #include "engine/Reflection.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/SpinOre.h"
 
 namespace Vantrel::Quarrow {

@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Reflection.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/TaskActivate.h"
 

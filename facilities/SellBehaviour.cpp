@@ -6,7 +6,7 @@
 #include "engine/TweenSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/components/Collider.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "player/PlayerBehaviour.h"
 
 namespace Vantrel::Quarrow {

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/TweenSystem.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 
 namespace Vantrel::Quarrow {
 

@@ -5,7 +5,7 @@
 #include "DataMirror.h"
 #include "TempFolder.h"
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/Material.h"

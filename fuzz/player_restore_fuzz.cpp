@@ -5,7 +5,7 @@
 
 #include "core/GameConfig.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Event.h"
 #include "engine/Input.h"

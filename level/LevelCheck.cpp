@@ -8,7 +8,7 @@
 #include "engine/components/Collider.h"
 #include "engine/components/Rendering.h"
 #include "engine/components/Rigidbody.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Worker.h"
 
 #include <algorithm>

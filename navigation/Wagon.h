@@ -2,7 +2,7 @@
 
 #include "engine/Object.h"
 #include "engine/Reflection.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Agent.h"
 
 namespace Vantrel::Quarrow {

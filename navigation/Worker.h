@@ -5,7 +5,7 @@
 #include "engine/Object.h"
 #include "engine/Reflection.h"
 #include "engine/components/Rendering.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Agent.h"
 #include "navigation/WorkerState.h"
 

@@ -2,9 +2,9 @@
 // and regaining focus after the boot scene has gone reaches the social SDK, which is asked whether it is
 // initialised and told that the app is active again.
 #include "app/Application.h"
-#include "app/CrowdDemo.h"
-#include "app/DemoComponents.h"
-#include "core/GameTypes.h"
+#include "app/demos/CrowdDemo.h"
+#include "app/demos/DemoComponents.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/services/SocialSdk.h"

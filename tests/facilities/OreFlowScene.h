@@ -10,7 +10,7 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/data/AssetDatabase.h"
 #include "facilities/MineBehaviour.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "navigation/SlotWaypoint.h"
 #include "navigation/Wagon.h"

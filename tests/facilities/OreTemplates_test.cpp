@@ -3,7 +3,7 @@
 
 #include "engine/components/Rendering.h"
 #include "engine/data/AssetDatabase.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/OreTypes.h"
 
 #include <filesystem>

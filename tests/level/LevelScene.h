@@ -11,7 +11,7 @@
 #include "engine/components/Rigidbody.h"
 #include "engine/data/AssetDatabase.h"
 #include "facilities/MineBehaviour.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"

@@ -1,6 +1,6 @@
 #include "NavigationScene.h"
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/data/AssetDatabase.h"
 #include "navigation/Worker.h"
 

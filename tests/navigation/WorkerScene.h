@@ -5,7 +5,7 @@
 #include "core/GameConfig.h"
 #include "core/GameManager.h"
 #include "engine/components/Rendering.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Wagon.h"
 #include "navigation/Worker.h"
 

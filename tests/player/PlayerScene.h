@@ -8,7 +8,7 @@
 #include "engine/components/Rendering.h"
 #include "engine/components/Rigidbody.h"
 #include "engine/data/AssetDatabase.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "navigation/Worker.h"
 #include "player/CrowdBehaviour.h"
 #include "player/InputController.h"

@@ -1,7 +1,7 @@
 // The game scene drawn through SDL's offscreen driver: the world labels of a mid-game site stay whole on the
 // screen and clear of the money counter, the objective strip and the character, wherever the character
 // stands; and the joystick shows under the finger during a drag and is gone after it.
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

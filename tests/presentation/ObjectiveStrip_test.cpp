@@ -1,7 +1,7 @@
 // After the tutorial the objective strip points at the cheapest pad on offer, and it keeps up with pads
 // that are made, hidden, put at max or destroyed while the game runs, although it does not search the
 // whole scene for pads each time it looks.
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "facilities/TaskUpgrade.h"
 #include "presentation/ObjectiveStrip.h"
 #include "support/SceneFixture.h"

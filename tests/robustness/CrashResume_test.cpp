@@ -19,7 +19,7 @@
 #include "Playthrough.h"
 #include "StoreSnapshot.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"

@@ -2,7 +2,7 @@
 
 #include "core/GameConfig.h"
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/Settings.h"
 #include "engine/components/Ui.h"
 #include "engine/services/Analytics.h"

@@ -1,4 +1,4 @@
-#include "app/ProgressPlot.h"
+#include "app/reports/ProgressPlot.h"
 
 #include <algorithm>
 #include <cmath>

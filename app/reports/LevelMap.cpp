@@ -1,4 +1,4 @@
-#include "app/LevelMap.h"
+#include "app/reports/LevelMap.h"
 
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"

@@ -1,4 +1,4 @@
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "core/CoreTypes.h"
 #include "facilities/OreFlowTypes.h"

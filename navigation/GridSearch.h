@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace quarrow {
+namespace Vantrel::Quarrow {
 
 // The bookkeeping of one shortest-path search over grid cells at a time: the cost of reaching each cell,
 // the cell it was reached from, and the open list, lowest first. Kept from one search to the next, so that
@@ -65,4 +65,4 @@ private:
     std::uint32_t search_ = 0;
 };
 
-} // namespace quarrow
+} // namespace Vantrel::Quarrow

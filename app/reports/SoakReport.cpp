@@ -1,4 +1,4 @@
-#include "app/SoakReport.h"
+#include "app/reports/SoakReport.h"
 
 #include "engine/Event.h"
 #include "engine/Scene.h"

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 
 #include "core/GameManager.h"
 #include "engine/Input.h"
@@ -10,7 +10,7 @@
 #include "engine/components/Ui.h"
 #include "engine/math/Math.h"
 #include "facilities/MineBehaviour.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"

@@ -1,4 +1,4 @@
-#include "app/AutoplayRoute.h"
+#include "navigation/WalkableRoute.h"
 
 #include "engine/GameObject.h"
 #include "engine/Portable.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace quarrow {
+namespace Vantrel::Quarrow {
 namespace {
 
 constexpr float kCell = 0.5f;   // metres
@@ -38,27 +38,27 @@ bool Same(glm::vec2 a, glm::vec2 b) {
 
 } // namespace
 
-void AutoplayRoute::SetObstacles(std::vector<engine::Ref<engine::Collider>> solids) {
+void WalkableRoute::SetObstacles(std::vector<engine::Ref<engine::Collider>> solids) {
     solids_ = std::move(solids);
     shown_.clear();
     path_.clear();
     repeatable_ = false;
 }
 
-glm::ivec2 AutoplayRoute::Cell(glm::vec2 p) const {
+glm::ivec2 WalkableRoute::Cell(glm::vec2 p) const {
     const glm::vec2 cells = (p - origin_) / kCell;
     return {FloorToInt(cells.x), FloorToInt(cells.y)};
 }
 
-glm::vec2 AutoplayRoute::Centre(glm::ivec2 c) const {
+glm::vec2 WalkableRoute::Centre(glm::ivec2 c) const {
     return origin_ + (glm::vec2(c) + 0.5f) * kCell;
 }
 
-bool AutoplayRoute::Blocked(int x, int z) const {
+bool WalkableRoute::Blocked(int x, int z) const {
     return Clearance(x, z) < kClear;
 }
 
-float AutoplayRoute::Clearance(int x, int z) const {
+float WalkableRoute::Clearance(int x, int z) const {
     if (x < 0 || z < 0 || x >= width_ || z >= depth_) return kClear; // beyond the grid lies open ground
     return clearance_[static_cast<std::size_t>(z) * width_ + x];
 }
@@ -74,7 +74,7 @@ float Distance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, glm::vec2 axis, fl
 
 } // namespace
 
-float AutoplayRoute::Clearance(glm::vec2 p) const {
+float WalkableRoute::Clearance(glm::vec2 p) const {
     float best = kClear;
     for (const Shape& s : shapes_) {
         // A shape whose every point lies clearly further than the nearest so far cannot be nearer: it is
@@ -87,7 +87,7 @@ float AutoplayRoute::Clearance(glm::vec2 p) const {
     return best;
 }
 
-void AutoplayRoute::Rebuild() {
+void WalkableRoute::Rebuild() {
     repeatable_ = false;
     planned_ = false;
     shown_.assign(solids_.size(), 0);
@@ -159,7 +159,7 @@ void AutoplayRoute::Rebuild() {
         }
 }
 
-bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
+bool WalkableRoute::Clear(glm::vec2 a, glm::vec2 b) const {
     const float length = glm::length(b - a);
     const int steps = std::max(1, static_cast<int>(length / (kCell * 0.5f)));
     // The character may stand next to a wall, where the walk starts or ends. Leaving such a spot, the walk
@@ -203,7 +203,7 @@ bool AutoplayRoute::Clear(glm::vec2 a, glm::vec2 b) const {
     return lastFree >= 0 || steps * 0.5f * kCell <= 2.0f * kClear;
 }
 
-void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
+void WalkableRoute::Plan(glm::vec2 from, glm::vec2 to) {
     pathGoal_ = to;
     const glm::ivec2 start = Cell(from), goal = Cell(to);
     const bool besideWall = Blocked(start.x, start.y) && start != goal;
@@ -295,7 +295,7 @@ void AutoplayRoute::Plan(glm::vec2 from, glm::vec2 to) {
     plannedPath_ = path_;
 }
 
-glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
+glm::vec3 WalkableRoute::Next(glm::vec3 from, glm::vec3 to) {
     bool changed = shown_.size() != solids_.size();
     for (std::size_t i = 0; !changed && i < solids_.size(); ++i)
         changed = shown_[i] != Shown(solids_[i].Get());
@@ -340,4 +340,4 @@ glm::vec3 AutoplayRoute::Next(glm::vec3 from, glm::vec3 to) {
     return {path_.front().x, to.y, path_.front().y};
 }
 
-} // namespace quarrow
+} // namespace Vantrel::Quarrow

@@ -1,6 +1,6 @@
 // The autoplay's way round walls, walked by a body that a wall stops: from a spot right beside a wall
 // the way to a goal behind it goes round the wall, not into it.
-#include "app/AutoplayRoute.h"
+#include "navigation/WalkableRoute.h"
 
 #include "support/SceneFixture.h"
 
@@ -33,9 +33,9 @@ float Gap(glm::vec2 p, const Wall& w) {
     return glm::length(glm::max(glm::abs(p - w.centre) - w.size * 0.5f, glm::vec2(0.0f)));
 }
 
-class AutoplayRouteTest : public SceneFixture, public ::testing::WithParamInterface<WalkCase> {};
+class WalkableRouteTest : public SceneFixture, public ::testing::WithParamInterface<WalkCase> {};
 
-TEST_P(AutoplayRouteTest, AStartBesideAWallReachesAGoalBehindIt) {
+TEST_P(WalkableRouteTest, AStartBesideAWallReachesAGoalBehindIt) {
     const WalkCase& c = GetParam();
     std::vector<engine::Ref<engine::Collider>> solids;
     for (const Wall& w : c.walls) {
@@ -48,7 +48,7 @@ TEST_P(AutoplayRouteTest, AStartBesideAWallReachesAGoalBehindIt) {
     for (const Wall& w : c.walls)
         ASSERT_GE(Gap(c.start, w), kBody) << "the start itself must be a spot the body can stand on";
 
-    quarrow::AutoplayRoute route;
+    Vantrel::Quarrow::WalkableRoute route;
     route.SetObstacles(solids);
     glm::vec2 at = c.start;
     int stopped = 0;
@@ -75,7 +75,7 @@ TEST_P(AutoplayRouteTest, AStartBesideAWallReachesAGoalBehindIt) {
     EXPECT_EQ(stopped, 0) << "the way led into a wall";
 }
 
-INSTANTIATE_TEST_SUITE_P(Walls, AutoplayRouteTest,
+INSTANTIATE_TEST_SUITE_P(Walls, WalkableRouteTest,
                          ::testing::Values(
                              // A thin wall, the body touching it, the goal straight behind it.
                              WalkCase{
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Walls, AutoplayRouteTest,
 
 // The route remembers its last answer and its last search; a wall shown or hidden between two questions
 // must be heeded at once, as by a route that never saw the question before.
-class AutoplayRouteWallsTest : public SceneFixture {
+class WalkableRouteWallsTest : public SceneFixture {
 protected:
     engine::GameObject* AddWall(Wall w, bool shown) {
         engine::GameObject* o = scene->CreateObject("Wall");
@@ -103,7 +103,7 @@ protected:
     }
     // What a route asked this question for the first time answers.
     glm::vec3 Fresh(glm::vec3 from, glm::vec3 to) const {
-        quarrow::AutoplayRoute route;
+        Vantrel::Quarrow::WalkableRoute route;
         route.SetObstacles(solids);
         return route.Next(from, to);
     }
@@ -114,12 +114,12 @@ bool SamePoint(glm::vec3 a, glm::vec3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-TEST_F(AutoplayRouteWallsTest, AWallShownBetweenTwoEqualQuestionsChangesTheAnswer) {
+TEST_F(WalkableRouteWallsTest, AWallShownBetweenTwoEqualQuestionsChangesTheAnswer) {
     // A far wall keeps the grid from being empty; the one that matters stands between the two points.
     AddWall({{20.0f, 20.0f}, {1.0f, 1.0f}}, true);
     engine::GameObject* between = AddWall({{0.0f, 0.0f}, {4.0f, 0.3f}}, false);
     const glm::vec3 from(0.4f, 0.0f, 2.0f), to(0.4f, 0.0f, -5.0f);
-    quarrow::AutoplayRoute route;
+    Vantrel::Quarrow::WalkableRoute route;
     route.SetObstacles(solids);
     EXPECT_TRUE(SamePoint(route.Next(from, to), to)) << "nothing in the way: straight on";
     EXPECT_TRUE(SamePoint(route.Next(from, to), to));
@@ -134,7 +134,7 @@ TEST_F(AutoplayRouteWallsTest, AWallShownBetweenTwoEqualQuestionsChangesTheAnswe
     EXPECT_TRUE(SamePoint(route.Next(from, to), to)) << "the wall hidden again was not forgotten";
 }
 
-TEST_F(AutoplayRouteWallsTest, AWallShownAcrossTheLastPathIsWalkedRound) {
+TEST_F(WalkableRouteWallsTest, AWallShownAcrossTheLastPathIsWalkedRound) {
     // The start lies nearer the wall's right end, so the first way goes round it; the second wall makes
     // that end the far one, and the same question must now be answered round the left end. Two far
     // posts keep the grid's extent the same whichever walls are shown.
@@ -143,7 +143,7 @@ TEST_F(AutoplayRouteWallsTest, AWallShownAcrossTheLastPathIsWalkedRound) {
     AddWall({{0.0f, 0.0f}, {4.0f, 0.3f}}, true);
     engine::GameObject* extension = AddWall({{4.6f, 0.0f}, {5.2f, 0.3f}}, false);
     const glm::vec3 from(1.5f, 0.0f, 2.0f), to(1.5f, 0.0f, -5.0f);
-    quarrow::AutoplayRoute route;
+    Vantrel::Quarrow::WalkableRoute route;
     route.SetObstacles(solids);
     const glm::vec3 right = route.Next(from, to);
     ASSERT_GT(right.x, 2.0f) << "the first way goes round the right end";
@@ -160,7 +160,7 @@ TEST_F(AutoplayRouteWallsTest, AWallShownAcrossTheLastPathIsWalkedRound) {
     EXPECT_TRUE(SamePoint(again, right));
 }
 
-TEST_F(AutoplayRouteWallsTest, ASmallPostAnywhereAlongALongStraightWalkIsSeen) {
+TEST_F(WalkableRouteWallsTest, ASmallPostAnywhereAlongALongStraightWalkIsSeen) {
     // Long walks over open ground are checked in long strides; a post standing across the line is in the
     // way wherever along it it stands, and one a few metres off it is not.
     AddWall({{-30.0f, -30.0f}, {1.0f, 1.0f}}, true);

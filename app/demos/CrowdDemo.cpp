@@ -1,4 +1,4 @@
-#include "app/CrowdDemo.h"
+#include "app/demos/CrowdDemo.h"
 
 #include "engine/Random.h"
 #include "engine/Scene.h"

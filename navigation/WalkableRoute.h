@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GridSearch.h"
 #include "engine/Object.h"
+#include "navigation/GridSearch.h"
 
 #include <glm/glm.hpp>
 
@@ -12,12 +12,12 @@ namespace engine {
 class Collider;
 }
 
-namespace quarrow {
+namespace Vantrel::Quarrow {
 
-// The autoplay's way round what stops the character: a grid over the ground marks where the solid
+// A way round what stops the character: a grid over the ground marks where the solid
 // colliders shown now (grown by the character's radius) lie, and a shortest path through it is walked by
 // heading for its furthest point in plain sight. A straight line is taken whenever nothing is in the way.
-class AutoplayRoute {
+class WalkableRoute {
 public:
     // The solid colliders that may stand in the way, shown or not; the character's own are left out.
     void SetObstacles(std::vector<engine::Ref<engine::Collider>> solids);
@@ -70,4 +70,4 @@ private:
     std::vector<glm::vec2> plannedPath_;
 };
 
-} // namespace quarrow
+} // namespace Vantrel::Quarrow

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "engine/Object.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/DemoComponents.h"
+#include "app/demos/DemoComponents.h"
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"

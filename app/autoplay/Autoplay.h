@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AutoplayRoute.h"
-#include "app/KillMoment.h"
-#include "app/ProgressPlot.h"
+#include "app/autoplay/KillMoment.h"
+#include "app/reports/ProgressPlot.h"
+#include "navigation/WalkableRoute.h"
 
 #include <glm/glm.hpp>
 
@@ -95,7 +95,7 @@ private:
     void RecordPurchases(double now, int money);
 
     Options options_;
-    AutoplayRoute route_;
+    Vantrel::Quarrow::WalkableRoute route_;
     const void* routeFor_ = nullptr; // the level the route's obstacles are of
     bool held_ = false;
     glm::vec2 anchor_{0.0f};

@@ -1,4 +1,4 @@
-#include "app/RandomPlayer.h"
+#include "app/autoplay/RandomPlayer.h"
 
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
@@ -6,7 +6,7 @@
 #include "engine/Time.h"
 #include "engine/components/Ui.h"
 #include "facilities/MineBehaviour.h"
-#include "facilities/Ore.h"
+#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"

@@ -1,4 +1,4 @@
-#include "app/PlayAudit.h"
+#include "app/autoplay/PlayAudit.h"
 
 #include "core/GameManager.h"
 #include "engine/GameObject.h"

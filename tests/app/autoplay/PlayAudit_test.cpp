@@ -1,7 +1,7 @@
 // The play audit, frame by frame over a loaded level: a facility bought or raised that was not on offer,
 // a level that goes back, and a tier that rises without a purchase are each a fault; frames in which
 // nothing moves, and moves of what was on offer, are none.
-#include "app/PlayAudit.h"
+#include "app/autoplay/PlayAudit.h"
 
 #include "support/DataFields.h"
 #include "support/GameSceneFixture.h"

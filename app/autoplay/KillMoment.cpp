@@ -1,4 +1,4 @@
-#include "app/KillMoment.h"
+#include "app/autoplay/KillMoment.h"
 
 #include "engine/Portable.h"
 
