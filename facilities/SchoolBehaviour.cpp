@@ -75,8 +75,44 @@ void SchoolBehaviour::RestoreToState(int upgradeLevel, int workerCount, int wait
                               " waiting workers, more than the pick-up area holds; restoring " +
                               std::to_string(i));
     }
-    // Workers in the line or inside are not re-created: the next per-frame step corrects both counts.
+    // The player handed these over and must not lose them: they start their training again from the line,
+    // as many as the seats take.
+    if (prefab && scene) {
+        const int trainees = std::clamp(workerCount, 0, Capacity);
+        for (int k = 0; k < trainees; ++k) {
+            Worker* worker = scene->Instantiate(*prefab, game->LevelTransform());
+            worker->Upgrade(WorkerType);
+            RestoreInLine(worker, k);
+        }
+        if (trainees < workerCount)
+            engine::Log::Info(Object().Name() + ": saved " + std::to_string(workerCount) +
+                              " workers in training, more than the capacity; restoring " +
+                              std::to_string(trainees));
+    }
+    // Whatever did not fit is corrected in the store by the next per-frame step.
     KeepRestoredCounts(workerCount, waitingCount);
+}
+
+void SchoolBehaviour::RestoreInLine(Worker* worker, int place) {
+    if (!_entranceQueue.empty()) {
+        // Standing on its own place already, it waits its turn for each place ahead of it.
+        const std::size_t at = std::min(static_cast<std::size_t>(place), _entranceQueue.size() - 1);
+        Waypoint* spot = _entranceQueue[at].Get();
+        if (spot) {
+            worker->MoveImmediate(spot);
+            if (spot->Occupied())
+                worker->AddWaypoint(spot);
+            else
+                worker->AddWaypointImmediate(spot);
+        }
+        for (std::size_t ahead = at; ahead-- > 0;)
+            worker->AddWaypoint(_entranceQueue[ahead].Get());
+    } else {
+        worker->Object().SetPosition(Object().Position());
+    }
+    _workers.emplace_back(worker);
+    worker->AddWaypoint(_waypoints);
+    worker->Working = true;
 }
 
 } // namespace Vantrel::Quarrow

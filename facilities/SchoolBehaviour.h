@@ -24,7 +24,8 @@ public:
 
     void SetLevel(int level) override;
     void OnWaypointReached(Waypoint* waypoint, Agent* agent) override;
-    // Only the waiting workers come back, standing on their slots; the next frame corrects the saved counts.
+    // The waiting workers come back standing on their slots, those in the line or inside as rookies in the
+    // line; the next frame corrects the saved counts for whatever did not fit.
     void RestoreToState(int upgradeLevel, int workerCount, int waitingCount) override;
 
     WorkerCollect* CollectArea() const { return _collectArea.Get(); }
@@ -43,6 +44,8 @@ protected:
 
 private:
     void ToggleChairs(int count);
+    // Puts a restored worker on the line's place `place` (the last one past its end) and sends it on.
+    void RestoreInLine(Worker* worker, int place);
 
     WorkerState _upgradeTo = WorkerState::StoneMiner;
     std::vector<engine::Ref<engine::GameObject>> _chairs;

@@ -193,7 +193,7 @@ TEST_F(SchoolScene, AWorkerAlreadyAMinerPassesTheUpgradePointUnchanged) {
     EXPECT_EQ(miner->State(), WorkerState::StoneMiner);
 }
 
-TEST_F(SchoolScene, RestoreBringsBackOnlyTheWaitingWorkersAndTheNextFrameCorrectsTheCounts) {
+TEST_F(SchoolScene, RestoreBringsBackTheWaitingWorkersAndTheNextFrameCorrectsWhatDidNotFit) {
     // A live level object, so that re-created workers have somewhere to belong other than the scene root.
     game->SetLevelsForTests({MakeLevelTemplate("LiveLevel")});
     game->LoadLevel();
@@ -210,6 +210,7 @@ TEST_F(SchoolScene, RestoreBringsBackOnlyTheWaitingWorkersAndTheNextFrameCorrect
     });
     Listen<TaskBehaviour*> pickup(TaskBehaviour::WorkerPickup,
                                   [&](TaskBehaviour*) { events.push_back("pickup"); });
+    Listen<TaskBehaviour*> add(TaskBehaviour::WorkerAdd, [&](TaskBehaviour*) { events.push_back("add"); });
     Listen<TaskBehaviour*, int> levels(TaskBehaviour::LevelUpdate, [&](TaskBehaviour*, int n) {
         events.push_back("level " + std::to_string(n));
     });
@@ -225,13 +226,65 @@ TEST_F(SchoolScene, RestoreBringsBackOnlyTheWaitingWorkersAndTheNextFrameCorrect
         EXPECT_EQ(w->State(), WorkerState::IronMiner);
         EXPECT_EQ(w->Object().Parent(), game->LevelTransform());
     }
-    EXPECT_EQ(School()->WorkerCount(), 0) << "workers of the line and inside are not re-created";
+    EXPECT_EQ(School()->WorkerCount(), 2) << "the workers of the line and inside";
 
-    // What did not come back was not taken by the player: the counts are corrected, nothing is picked up.
+    // What did not come back was not taken by the player: the count is corrected, nothing is picked up,
+    // and the workers that came back were not handed over again.
     Frames(1, kFrame);
-    EXPECT_EQ(events, (std::vector<std::string>{"waiting 4", "workers 0"}));
-    EXPECT_EQ(f.counter->GetText(), "0/4");
+    EXPECT_EQ(events, (std::vector<std::string>{"waiting 4"}));
+    EXPECT_EQ(f.counter->GetText(), "2/4");
     events.clear();
     Frames(5, kFrame);
     EXPECT_TRUE(events.empty());
 }
+
+// Workers that were in the line or inside when the game stopped were handed over by the player: they come
+// back as rookies on the line's places, in order, and go through their training to the pick-up area.
+struct TraineeCase {
+    const char* name;
+    int level;
+    int saved;
+    int restored;   // at most the seats: level + 2
+    bool corrected; // the next frame writes the restored count
+};
+
+class SchoolTrainees : public SchoolScene, public ::testing::WithParamInterface<TraineeCase> {};
+
+TEST_P(SchoolTrainees, ComeBackInTheLineAndAreTrainedAgain) {
+    const TraineeCase& c = GetParam();
+    BuildSchool();
+    OpenLevel();
+    Frames(1, kFrame);
+    std::vector<int> counts;
+    Listen<TaskBehaviour*, int> workers(TaskBehaviour::WorkerCountUpdate,
+                                        [&](TaskBehaviour*, int n) { counts.push_back(n); });
+    int adds = 0;
+    Listen<TaskBehaviour*> add(TaskBehaviour::WorkerAdd, [&](TaskBehaviour*) { ++adds; });
+
+    School()->RestoreToState(c.level, c.saved, 0);
+    School()->ActivateImmediate();
+    ASSERT_EQ(School()->WorkerCount(), c.restored);
+    const auto& trainees = School()->Workers();
+    for (int k = 0; k < c.restored; ++k) {
+        const Worker* w = trainees[static_cast<std::size_t>(k)].Get();
+        EXPECT_EQ(w->State(), WorkerState::Rookie) << k;
+        EXPECT_TRUE(w->Working) << k;
+        const Waypoint* place = f.line[std::min<std::size_t>(static_cast<std::size_t>(k), f.line.size() - 1)];
+        EXPECT_LE(glm::distance(w->Object().Position(), place->Position()), 1e-4f) << k;
+    }
+    Frames(1, kFrame);
+    EXPECT_EQ(counts, c.corrected ? std::vector<int>{c.restored} : std::vector<int>{});
+    EXPECT_EQ(adds, 0) << "nothing was handed over";
+
+    ASSERT_TRUE(RunUntil([&] { return area->PickableCount() == c.restored; }, 4000, 0.05f));
+    EXPECT_EQ(School()->WorkerCount(), 0);
+    for (const auto& w : area->Workers())
+        EXPECT_EQ(w->State(), WorkerState::IronMiner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, SchoolTrainees,
+                         ::testing::Values(TraineeCase{"Two", 1, 2, 2, false},
+                                           TraineeCase{"AFullSchool", 2, 4, 4, false},
+                                           TraineeCase{"MoreThanTheSeats", 1, 9, 3, true},
+                                           TraineeCase{"Negative", 1, -3, 0, true}),
+                         [](const ::testing::TestParamInfo<TraineeCase>& info) { return info.param.name; });

@@ -154,7 +154,7 @@ TEST_F(LevelRestoreTest, SavedValuesAboveWhatTheLevelOffersAreReadLoweredAndLeft
     EXPECT_EQ(Store().GetInt("TaskLevel0", -1), 2);
 }
 
-// Workers in a school's line are not re-created, and what does not fit a pick-up area, an output area or a
+// Workers in a school's line come back to it, but what does not fit a pick-up area, an output area or a
 // rock face is left out: the first frame after the restore writes the counts that came back.
 TEST_P(RestoreOrderTest, TheFirstFrameCorrectsSavedCountsThatDidNotComeBack) {
     scene->SetReverseStartOrder(GetParam());
@@ -166,7 +166,7 @@ TEST_P(RestoreOrderTest, TheFirstFrameCorrectsSavedCountsThatDidNotComeBack) {
     Load({.tasks = {{Kind::School, 0}, {Kind::Mine, 1}}, .spawners = {0}});
     Frames(2);
 
-    EXPECT_EQ(Store().GetInt("TaskCount0", -1), 0);
+    EXPECT_EQ(Store().GetInt("TaskCount0", -1), 2) << "the workers in training";
     EXPECT_EQ(Store().GetInt("TaskWaitingCount0", -1), 4) << "the pick-up area's slots";
     EXPECT_EQ(Store().GetInt("TaskCount1", -1), 5) << "the rock face's spots";
     EXPECT_EQ(Store().GetInt("TaskWaitingCount1", -1), 6) << "the output area's places";

@@ -199,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedStore{"OpenMineWorkersHuge",
                      ThreeTiers({{"TaskLevel1", "int", std::int64_t{2}}, {"TaskCount1", "int", kIntMax}}),
                      "2147483647 workers, more than the capacity"},
+        DamagedStore{"SchoolWorkersHuge", ThreeTiers({{"TaskCount0", "int", kIntMax}}),
+                     "2147483647 workers in training, more than the capacity"},
         DamagedStore{"RockFaceWorkersHuge", ThreeTiers({{"TaskCount1", "int", kIntMax}}),
                      "2147483647 workers, more than the capacity"},
         DamagedStore{"SpawnerLevelsHuge",
