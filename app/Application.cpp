@@ -1,9 +1,10 @@
 #include "app/Application.h"
 
-#include "app/autoplay/Autoplay.h"
 #include "app/FrameTime.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/autoplay/PlayAudit.h"
 #include "app/autoplay/RandomPlayer.h"
+#include "app/autoplay/RunnerAutoplay.h"
 #include "app/reports/SoakReport.h"
 #include "level/StateDump.h"
 
@@ -112,7 +113,7 @@ void Application::Poll() {
     engine::PlatformInput in;
     window_->PollEvents(in);
     // An autoplay run drives the pointer itself.
-    if (!autoplay_)
+    if (!autoplay_ && !runnerAutoplay_)
         engine::Input::SetPointer(in.pointer.wentDown, in.pointer.wentUp, in.pointer.held,
                                   in.pointer.position);
     engine::Input::SetKey(engine::Key::Left, in.keys.left);
@@ -144,6 +145,7 @@ void Application::Frame(float dt) {
     };
     const auto start = Clock::now();
     if (autoplay_) autoplay_->BeforeFrame();
+    if (runnerAutoplay_) runnerAutoplay_->BeforeFrame();
     engine::PressButtons();
     scene_->Frame(dt);
     if (pendingScene_ >= 0) {
@@ -271,7 +273,9 @@ int Application::Start() {
     }
     engine::SceneList::SetHandler([this](int index) { pendingScene_ = index; });
     if (!LoadScene(start)) return 2;
-    if (options_.autoplay) {
+    if (options_.autoplay && start == FindScene("runner")) {
+        runnerAutoplay_ = std::make_unique<RunnerAutoplay>(options_.runs, options_.seconds, options_.seed);
+    } else if (options_.autoplay) {
         const Autoplay::Options o{options_.until,
                                   options_.seconds,
                                   options_.report,
@@ -321,6 +325,7 @@ engine::FrameResult Application::Step() {
     if (soak_) soak_->AfterFrame(*scene_);
     if (audit_) audit_->AfterFrame();
     if (autoplay_ && autoplay_->AfterFrame()) return engine::FrameResult::Done;
+    if (runnerAutoplay_ && runnerAutoplay_->AfterFrame()) return engine::FrameResult::Done;
     if (options_.pace > 0.0) {
         // A frame late to its due time is not made up for by the next ones, so the pace never
         // bursts: a watcher can count on every stretch of game time taking its share of real time.
@@ -356,6 +361,7 @@ int Application::Finish() {
         }
     }
     if (autoplay_) autoplay_->Finish();
+    if (runnerAutoplay_) runnerAutoplay_->Finish();
     if (!options_.dump.empty()) {
         std::ofstream out(options_.dump);
         out << Kestrum::DumpState().dump(2) << "\n";

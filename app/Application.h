@@ -25,6 +25,7 @@ namespace quarrow {
 // a window, and commits the store once per frame.
 class Autoplay;
 class PlayAudit;
+class RunnerAutoplay;
 class SoakReport;
 
 class Application {
@@ -71,6 +72,8 @@ private:
     // Windowed play without --frames: no faster than the display (see FrameCap).
     std::unique_ptr<engine::FrameCap> frameCap_;
     std::unique_ptr<Autoplay> autoplay_;
+    // Autoplay of the runner scene, in place of autoplay_.
+    std::unique_ptr<RunnerAutoplay> runnerAutoplay_;
     std::unique_ptr<PlayAudit> audit_;
     std::unique_ptr<SoakReport> soak_;
     std::vector<std::string> scenes_;

@@ -26,6 +26,7 @@ struct Options {
     double seconds = 0.0;      // autoplay: game seconds to play
     std::string report;        // autoplay: SVG plot
     int carryOver = 0;         // autoplay: ore pieces collected past the carry capacity
+    int runs = 1;              // autoplay in the runner scene: runs to play
     std::string killAt;        // autoplay: a moment to die at, as a crash would (see KillMoment)
     std::string stopAt;        // autoplay: a moment to stop at (SIGSTOP) until continued
     std::string dump;          // the game's state as JSON at exit

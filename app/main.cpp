@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) -> std::string {
             return quarrow::KillMoment::Parse(v) ? "" : "expected S or stage:N+S";
         });
+    app.add_option("--runs", o.runs,
+                   "Autoplay in the runner scene: play this many runs (the next track after a win, the same "
+                   "one after a loss), then print how many were won")
+        ->check(CLI::PositiveNumber);
     app.add_option("--report", o.report, "Autoplay: plot money, tier and stage over game time (SVG)");
     app.add_option("--dump", o.dump, "At exit, write the game's state as JSON");
     app.add_option("--soak-report", o.soakReport,
