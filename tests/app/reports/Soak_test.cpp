@@ -53,7 +53,10 @@ TEST(Soak, TwoHoursOfTheOpenSiteKeepObjectsListenersAndMemorySteady) {
     EXPECT_EQ(second["hour"], 2);
 
     EXPECT_GT(first["objects"].get<double>(), 100.0);
-    EXPECT_TRUE(Steady(first["objects"], second["objects"]))
+    // Ore on the piles and workers on their way come and go with the moment of the sample; only a growth
+    // would be a leak.
+    EXPECT_TRUE(Steady(first["objects"], second["objects"]) ||
+                second["objects"].get<double>() < first["objects"].get<double>())
         << first["objects"] << " then " << second["objects"];
     ASSERT_FALSE(first["listeners"].empty());
     for (const auto& [event, count] : first["listeners"].items()) {
