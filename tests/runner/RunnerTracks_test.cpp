@@ -158,7 +158,9 @@ protected:
         EXPECT_EQ(Text("Run Coins"), "Coins collected: " + coins);
         EXPECT_EQ(LiveCamera(), Named("End Camera"));
 
-        const glm::vec2 button = Named("Continue")->GetComponent<engine::UiRect>()->Rect().Center();
+        EXPECT_EQ(Text(success ? "Next Track" : "Try Again"), success ? "Next track" : "Try again");
+        const glm::vec2 button =
+            Named(success ? "Next Track" : "Try Again")->GetComponent<engine::UiRect>()->Rect().Center();
         Frame(true, false, true, button);
         Frame(false, true, false, button);
         EXPECT_FALSE(panel->ActiveSelf());
@@ -180,7 +182,7 @@ protected:
     std::uint64_t loadedToken = 0;
 };
 
-TEST_F(RunnerTracks, SteeringAroundTheBarriersFinishesEachTrackAndContinueLoadsTheNext) {
+TEST_F(RunnerTracks, SteeringAroundTheBarriersFinishesEachTrackAndNextTrackLoadsTheNext) {
     WaitForLevel(1);
     EXPECT_EQ(TrackName(), "Track 1");
     EXPECT_EQ(LiveCamera(), Named("Player Camera"));
@@ -229,9 +231,9 @@ TEST_F(RunnerTracks, RunningIntoABarrierFailsSaysHowFarAndWhatWasCollectedAndRep
     EXPECT_EQ(engine::Log::CountErrors(), 0);
 }
 
-// The tap on Continue is the button's: the next run neither starts nor loses its hint until the screen is
-// touched again, however long the tap lasts.
-TEST_F(RunnerTracks, TheTapOnContinueReachesNeitherTheNextRunnerNorItsHint) {
+// The tap on the end card's button is the button's: the next run neither starts nor loses its hint until the
+// screen is touched again, however long the tap lasts.
+TEST_F(RunnerTracks, TheTapOnTheEndCardsButtonReachesNeitherTheNextRunnerNorItsHint) {
     WaitForLevel(1);
     for (const int held : {0, 20}) {
         SCOPED_TRACE(held);
@@ -241,7 +243,7 @@ TEST_F(RunnerTracks, TheTapOnContinueReachesNeitherTheNextRunnerNorItsHint) {
             Idle(1);
         ASSERT_TRUE(Named("Fail")->ActiveSelf());
         const int loaded = levelsLoaded;
-        const glm::vec2 button = Named("Continue")->GetComponent<engine::UiRect>()->Rect().Center();
+        const glm::vec2 button = Named("Try Again")->GetComponent<engine::UiRect>()->Rect().Center();
         Frame(true, held == 0, held > 0, button);
         for (int i = 0; i < held; ++i)
             Frame(false, false, true, button);
