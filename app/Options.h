@@ -22,7 +22,7 @@ struct Options {
     bool mute = false;
     bool autoplay = false;
     bool randomPlayer = false; // autoplay: the player that does not follow the markers
-    std::string until;         // autoplay: "complete", "tier:N" or "stage:N"
+    std::string until;         // autoplay: "complete", "everything", "tier:N" or "stage:N"
     double seconds = 0.0;      // autoplay: game seconds to play
     std::string report;        // autoplay: SVG plot
     int carryOver = 0;         // autoplay: ore pieces collected past the carry capacity

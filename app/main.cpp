@@ -68,14 +68,14 @@ int main(int argc, char** argv) {
                                     "'random': like a careless player who never reads them")
                          ->expected(0, 1)
                          ->check(CLI::IsMember({"random", "markers"}));
-    app.add_option("--until", o.until, "Autoplay until: complete, tier:N or stage:N")
+    app.add_option("--until", o.until, "Autoplay until: complete, everything, tier:N or stage:N")
         ->check([](const std::string& v) -> std::string {
             const auto numbered = [&](const std::string& prefix) {
                 return v.size() > prefix.size() && v.rfind(prefix, 0) == 0 &&
                        v.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
             };
-            if (v == "complete" || numbered("tier:") || numbered("stage:")) return "";
-            return "expected complete, tier:N or stage:N";
+            if (v == "complete" || v == "everything" || numbered("tier:") || numbered("stage:")) return "";
+            return "expected complete, everything, tier:N or stage:N";
         });
     app.add_option("--seconds", o.seconds, "Autoplay this many seconds of game time");
     app.add_option("--carry-over", o.carryOver,

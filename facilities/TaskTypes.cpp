@@ -4,6 +4,7 @@
 #include "facilities/CapacitySign.h"
 #include "facilities/FillAmountScale.h"
 #include "facilities/SchoolBehaviour.h"
+#include "facilities/SoldOutLook.h"
 #include "facilities/SpawnBehaviour.h"
 #include "facilities/SpawnUpgrade.h"
 #include "facilities/TaskActivate.h"
@@ -18,6 +19,7 @@ void RegisterTaskTypes() {
     engine::TypeRegistry::Register<TaskUpgrade>("TaskUpgrade");
     engine::TypeRegistry::Register<TaskActivate, TaskUpgrade>("TaskActivate");
     engine::TypeRegistry::Register<FillAmountScale>("FillAmountScale");
+    engine::TypeRegistry::Register<SoldOutLook>("SoldOutLook");
     engine::TypeRegistry::Register<TaskBehaviour>("TaskBehaviour");
     engine::TypeRegistry::Register<SchoolBehaviour, TaskBehaviour>("SchoolBehaviour");
     engine::TypeRegistry::Register<WorkerCollect>("WorkerCollect");

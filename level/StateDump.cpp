@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Scene.h"
+#include "engine/components/Rendering.h"
 #include "facilities/MineBehaviour.h"
 #include "facilities/OreCollect.h"
 #include "facilities/RefineryBehaviour.h"
@@ -9,9 +10,12 @@
 #include "facilities/SellBehaviour.h"
 #include "facilities/SpawnBehaviour.h"
 #include "facilities/TaskBehaviour.h"
+#include "facilities/TaskUpgrade.h"
+#include "facilities/TaskUpgradeUI.h"
 #include "facilities/WorkerCollect.h"
 #include "level/LevelBehaviour.h"
 #include "player/PlayerBehaviour.h"
+#include "presentation/ObjectiveStrip.h"
 #include "presentation/SaveWarning.h"
 #include "presentation/TutorialController.h"
 
@@ -73,6 +77,38 @@ json Sell(int index, const SellBehaviour& sell) {
     return {{"index", index}, {"shown", sell.Object().ActiveSelf()}};
 }
 
+// What a pad or a panel's area shows on the ground: the words of its shown labels, and whether a mesh
+// of it is drawn (a flat one, such as an empty fill, is not).
+json Marks(const engine::GameObject& o) {
+    json labels = json::array();
+    for (const engine::TextLabel* l : o.GetComponentsInChildren<engine::TextLabel>())
+        labels.push_back(l->GetText());
+    bool drawn = false;
+    for (const engine::MeshRenderer* m : o.GetComponentsInChildren<engine::MeshRenderer>()) {
+        const glm::vec3 s = m->Object().LocalScale();
+        if (s.x != 0.0f && s.z != 0.0f) drawn = true;
+    }
+    return {{"labels", labels}, {"drawn", drawn}};
+}
+
+// The pads and upgrade areas a player sees, and what each has for sale.
+json Pads(const engine::Scene& scene) {
+    json out = json::array();
+    for (const TaskUpgrade* pad : scene.FindObjectsOfType<TaskUpgrade>()) {
+        json p = Marks(pad->Object());
+        p["max"] = pad->Max();
+        p["cost"] = pad->GetRemainingCost();
+        out.push_back(std::move(p));
+    }
+    for (const TaskUpgradeUI* panel : scene.FindObjectsOfType<TaskUpgradeUI>()) {
+        json p = Marks(panel->Object());
+        p["max"] = panel->LevelMax() && panel->SpeedMax();
+        p["panel"] = true;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 template <class T, class F> json List(const std::vector<engine::Ref<T>>& list, F entry) {
     json out = json::array();
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -112,6 +148,10 @@ json DumpState() {
     const SaveWarning* warning = scene->FindObjectOfType<SaveWarning>();
     const std::string shown = warning ? warning->Shown() : std::string();
     state["saveWarning"] = shown.empty() ? json(nullptr) : json(shown);
+    // What the objective strip tells the player, and what the pads on the ground offer.
+    const ObjectiveStrip* strip = scene->FindObjectOfType<ObjectiveStrip>();
+    state["objective"] = strip && strip->HasObjective() ? json(strip->Current().text) : json(nullptr);
+    state["pads"] = Pads(*scene);
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/components/Cameras.h"
 #include "engine/components/Rendering.h"
 #include "facilities/RefineryBehaviour.h"
+#include "facilities/SiteCompletion.h"
 #include "facilities/TaskActivate.h"
 #include "facilities/TaskBehaviour.h"
 #include "facilities/TaskUpgrade.h"
@@ -82,6 +83,14 @@ bool ObjectiveStrip::CheapestPurchase(Objective& out) const {
     return true;
 }
 
+bool ObjectiveStrip::FinishedSite(Objective& out) const {
+    if (!_finished) return false;
+    out.text = FinishedText;
+    out.cost = 0;
+    out.point = false;
+    return true;
+}
+
 bool ObjectiveStrip::FindObjective(Objective& out) {
     engine::Scene* scene = Object().OwnerScene();
     if (!scene) return false;
@@ -126,9 +135,12 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
             }
         }
         _pad.Reset(best);
+        // Nothing on a pad: the site may be finished, or only waiting for its next tier or the panels.
+        _finished = !best && !arrow && SiteCompletion::Of(*scene).Finished();
     }
+    out.point = true;
     if (tutorial && tutorial->Stage() < TutorialStage::Complete) return TutorialObjective(*tutorial, out);
-    return CheapestPurchase(out);
+    return CheapestPurchase(out) || FinishedSite(out);
 }
 
 void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
@@ -201,7 +213,11 @@ void ObjectiveStrip::LateUpdate() {
     // One line sits in the middle of the strip; with a second it moves up to make room.
     if (engine::UiText* text = _text.Get())
         if (engine::UiRect* rect = _textRect.Get(text->Object())) rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
-    PlaceArrow(_objective.target);
+    if (_objective.point) {
+        PlaceArrow(_objective.target);
+    } else if (engine::UiImage* arrow = _arrow.Get()) {
+        arrow->Object().SetActive(false);
+    }
 }
 
 } // namespace Vantrel::Quarrow

@@ -30,8 +30,11 @@ public:
     struct Objective {
         std::string text;
         glm::vec3 target{0.0f};
-        int cost = 0; // 0: nothing to pay
+        int cost = 0;      // 0: nothing to pay
+        bool point = true; // an arrow shows the way to the target while it is off screen
     };
+    // The strip's words once everything on the site is bought.
+    static constexpr const char* FinishedText = "Site complete: everything is bought";
 
     void LateUpdate() override;
     const Objective& Current() const { return _objective; }
@@ -43,6 +46,7 @@ private:
     bool FindObjective(Objective& out);
     bool TutorialObjective(const TutorialController& tutorial, Objective& out) const;
     bool CheapestPurchase(Objective& out) const;
+    bool FinishedSite(Objective& out) const;
     void PlaceArrow(glm::vec3 target);
 
     engine::Ref<engine::UiText> _text;
@@ -65,6 +69,7 @@ private:
     engine::RememberedComponentInParent<engine::Canvas> _canvas;
     engine::RememberedComponent<engine::UiRect> _arrowRect, _stripRect, _textRect;
     float _sinceSearch = 1e9f;
+    bool _finished = false; // as the last search found the site
     Objective _objective;
     bool _hasObjective = false;
 };

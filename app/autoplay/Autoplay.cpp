@@ -1,6 +1,7 @@
 #include "app/autoplay/Autoplay.h"
 
 #include "core/GameManager.h"
+#include "core/Ore.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -10,14 +11,15 @@
 #include "engine/components/Ui.h"
 #include "engine/math/Math.h"
 #include "facilities/MineBehaviour.h"
-#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SellBehaviour.h"
+#include "facilities/SiteCompletion.h"
 #include "facilities/SpawnBehaviour.h"
 #include "facilities/TaskActivate.h"
 #include "facilities/TaskBehaviour.h"
+#include "facilities/TaskUpgradeUI.h"
 #include "facilities/WorkerCollect.h"
 #include "level/LevelBehaviour.h"
 #include "navigation/Worker.h"
@@ -65,6 +67,10 @@ constexpr float kStickReach =
 constexpr float kSlowestWalk = 1.0f; // metres a second: a full load past the capacity, on a short drag
 // The joystick radius the drag lengths are given for.
 constexpr float kDragRadius = 110.0f;
+// Miners a mine is staffed to past its first level: up to this many each adds its whole rate.
+constexpr int kFullRateCrew = 10;
+// Metres from a pad's middle within which the character may still stand on it.
+constexpr float kOnPad = 1.8f;
 
 struct World {
     Kestrum::GameManager* game = nullptr;
@@ -171,6 +177,21 @@ int RawOres(const PlayerBehaviour& p) {
     int n = 0;
     for (const auto& o : p.Ores())
         if (const Ore* ore = o.Get(); ore && static_cast<int>(ore->Type) <= 2) ++n;
+    return n;
+}
+
+bool IsMine(const TaskBehaviour& t) {
+    return dynamic_cast<const MineBehaviour*>(&t) != nullptr;
+}
+
+int CrewWanted(const TaskBehaviour& mine) {
+    return std::min(mine.GetCapacity(), kFullRateCrew);
+}
+
+int CarriedOf(const PlayerBehaviour& p, WorkerState grade) {
+    int n = 0;
+    for (const auto& r : p.Workers())
+        if (r && r->State() == grade) ++n;
     return n;
 }
 
@@ -331,6 +352,7 @@ void Autoplay::BeforeFrame() {
 }
 
 bool Autoplay::Choose() {
+    panel_.Reset();
     World w = Read();
     if (w.tutorial && static_cast<int>(w.tutorial->Stage()) < kComplete && ChooseTutorial()) return true;
     return ChooseStrategy();
@@ -471,14 +493,51 @@ bool Autoplay::ChooseEarning() {
     return ChooseWork();
 }
 
+int Autoplay::Shortfall(WorkerState grade) const {
+    World w = Read();
+    if (!w.level || !w.player) return 0;
+    int wanted = 0;
+    for (TaskBehaviour* t : Live(w.level->Tasks()))
+        if (t->Active && IsMine(*t) && t->GetWorkerType() == grade)
+            wanted += std::max(0, CrewWanted(*t) - t->WorkerCount());
+    int coming = CarriedOf(*w.player, grade);
+    for (TaskBehaviour* t : Live(w.level->Tasks()))
+        if (auto* school = dynamic_cast<SchoolBehaviour*>(t);
+            school && school->Active && school->UpgradeTo() == grade)
+            coming +=
+                school->WorkerCount() + (school->CollectArea() ? school->CollectArea()->PickableCount() : 0);
+    return wanted - coming;
+}
+
 bool Autoplay::ChooseWork() {
     World w = Read();
     PlayerBehaviour* player = w.player;
     std::vector<TaskBehaviour*> tasks = Live(w.level->Tasks());
+    // In the tutorial every place with room is fed. Afterwards workers are fetched only for a mine short
+    // of its crew: a mine past its first level takes any number, and feeding it for ever earns nothing.
+    const bool bounded = !w.tutorial || static_cast<int>(w.tutorial->Stage()) >= kComplete;
+    // A place with room for the grade; after the tutorial one that wants it first: a school whose miners a
+    // mine lacks, a mine short of its crew.
     auto accepts = [&](WorkerState grade) -> TaskBehaviour* {
+        TaskBehaviour* any = nullptr;
+        for (TaskBehaviour* t : tasks) {
+            if (!t->Active || t->GetWorkerType() != grade || t->WorkerCount() >= t->GetCapacity()) continue;
+            if (!bounded) return t;
+            if (!any) any = t;
+            auto* school = dynamic_cast<SchoolBehaviour*>(t);
+            if (school ? Shortfall(school->UpgradeTo()) > 0 : t->WorkerCount() < CrewWanted(*t)) return t;
+        }
+        return any;
+    };
+    auto wants = [&](WorkerState grade) -> bool {
+        if (!bounded) return accepts(grade) != nullptr;
+        if (grade != WorkerState::Rookie) return Shortfall(grade) > 0;
         for (TaskBehaviour* t : tasks)
-            if (t->Active && t->GetWorkerType() == grade && t->WorkerCount() < t->GetCapacity()) return t;
-        return nullptr;
+            if (auto* school = dynamic_cast<SchoolBehaviour*>(t);
+                school && school->Active && school->WorkerCount() < school->GetCapacity() &&
+                Shortfall(school->UpgradeTo()) > 0)
+                return true;
+        return false;
     };
     // Hand over what is carried.
     for (auto it = player->Workers().rbegin(); it != player->Workers().rend(); ++it) {
@@ -504,7 +563,8 @@ bool Autoplay::ChooseWork() {
             auto* school = dynamic_cast<SchoolBehaviour*>(t);
             if (!school || !school->Active || !school->CollectArea()) continue;
             WorkerCollect* area = school->CollectArea();
-            if (area->PickableCount() > 0 && accepts(school->UpgradeTo())) {
+            if (area->PickableCount() > 0 && accepts(school->UpgradeTo()) &&
+                (!bounded || Shortfall(school->UpgradeTo()) + area->PickableCount() > 0)) {
                 SetGoal(
                     "pick up miners", At(area),
                     [player, area] { return player->WorkerFull() || area->PickableCount() == 0; }, 20.0);
@@ -512,7 +572,7 @@ bool Autoplay::ChooseWork() {
             }
         }
         // Rookies for a school with room.
-        if (accepts(WorkerState::Rookie))
+        if (wants(WorkerState::Rookie))
             for (SpawnBehaviour* s : Live(w.level->SpawnAreas())) {
                 WorkerCollect* area = s->CollectArea();
                 if (!area || area->PickableCount() == 0) continue;
@@ -546,43 +606,105 @@ bool Autoplay::ChooseRoomFor() {
     return false;
 }
 
-bool Autoplay::ChooseStrategy() {
+void Autoplay::GoToPad(std::string what, TaskUpgrade* pad, std::function<bool()> done) {
+    const World w = Read();
+    const glm::vec3 p = At(w.player);
+    const glm::vec3 centre = At(pad);
+    if (Flat(p, centre) < kOnPad) {
+        glm::vec3 away = glm::vec3(p.x - centre.x, 0.0f, p.z - centre.z);
+        away = glm::length(away) > 0.05f ? engine::SafeNormalize(away) : glm::vec3(0.0f, 0.0f, -1.0f);
+        const glm::vec3 off = centre + away * (kOnPad + 1.2f);
+        PlayerBehaviour* player = w.player;
+        SetGoal(
+            "step off the pad", off,
+            [player, centre] { return Flat(player->Owner()->Position(), centre) >= kOnPad + 0.8f; }, 5.0);
+        return;
+    }
+    SetGoal(std::move(what), centre, std::move(done), 20.0, 0.4f);
+}
+
+bool Autoplay::ChoosePurchase() {
     World w = Read();
     const int money = w.game->MoneyAmount();
-    // The next purchase first: facilities, then refineries.
+    struct Offer {
+        int cost = 0;
+        std::function<void()> go;
+    };
+    std::optional<Offer> best;
+    auto offer = [&](int cost, std::function<void()> go) {
+        if (cost <= money && (!best || cost < best->cost)) best = Offer{cost, std::move(go)};
+    };
+    auto owed = [](const TaskUpgrade& pad) {
+        return pad.GetRemainingCost() > 0 ? pad.GetRemainingCost() : pad.GetUpgradeCost();
+    };
     for (TaskBehaviour* t : Live(w.level->Tasks())) {
-        if (t->Active) continue;
-        TaskActivate* pad = t->GetActivateArea();
-        if (!pad || !Shown(pad)) continue;
-        if (pad->GetRemainingCost() <= money) {
-            SetGoal(
-                "buy " + t->Owner()->Name(), At(pad), [t] { return t->Active; }, 20.0, 0.4f);
-            return true;
+        if (!t->Active) {
+            if (TaskActivate* pad = t->GetActivateArea(); pad && Shown(pad))
+                offer(owed(*pad),
+                      [=, this] { GoToPad("buy " + t->Owner()->Name(), pad, [t] { return t->Active; }); });
+            continue;
         }
-        if (ChooseEarning()) return true;
-    }
-    for (RefineryBehaviour* r : Live(w.level->Refineries())) {
-        if (r->Active) continue;
-        TaskActivate* pad = r->GetActivateArea();
-        if (!pad || !Shown(pad)) continue;
-        if (pad->GetRemainingCost() <= money) {
-            SetGoal(
-                "buy " + r->Owner()->Name(), At(pad), [r] { return r->Active; }, 20.0, 0.4f);
-            return true;
-        }
-    }
-    // Level upgrades with money to spare.
-    for (TaskBehaviour* t : Live(w.level->Tasks())) {
-        TaskUpgrade* pad = t->GetUpgradeArea();
-        if (!t->Active || !pad || !Shown(pad) || pad->Max()) continue;
-        if (pad->GetRemainingCost() * 2 <= money) {
+        if (TaskUpgrade* pad = t->GetUpgradeArea(); pad && Shown(pad) && !pad->Max()) {
             const int level = t->GetLevel();
-            SetGoal(
-                "upgrade " + t->Owner()->Name(), At(pad), [t, level] { return t->GetLevel() != level; }, 20.0,
-                0.4f);
-            return true;
+            offer(owed(*pad), [=, this] {
+                GoToPad("upgrade " + t->Owner()->Name(), pad, [t, level] { return t->GetLevel() != level; });
+            });
         }
     }
+    for (RefineryBehaviour* r : Live(w.level->Refineries()))
+        if (TaskActivate* pad = r->GetActivateArea(); !r->Active && pad && Shown(pad))
+            offer(owed(*pad),
+                  [=, this] { GoToPad("buy " + r->Owner()->Name(), pad, [r] { return r->Active; }); });
+    // The upgrade panels: the character's and every spawner's.
+    std::vector<std::pair<std::string, TaskUpgradeUI*>> panels;
+    if (TaskUpgradeUI* panel = w.player->UpgradeArea(); Shown(panel))
+        panels.emplace_back("the character", panel);
+    for (SpawnBehaviour* s : Live(w.level->SpawnAreas()))
+        if (TaskUpgradeUI* panel = s->UpgradeArea(); Shown(panel))
+            panels.emplace_back(s->Owner()->Name(), panel);
+    for (const auto& [name, panel] : panels)
+        for (const bool speed : {false, true}) {
+            if (speed ? panel->SpeedMax() : panel->LevelMax()) continue;
+            const int level = speed ? panel->SpeedLevel() : panel->Level();
+            const std::string button = speed ? "OnUpgradeSpeed" : "OnUpgradeLevel";
+            const engine::Ref<TaskUpgradeUI> ref(panel);
+            offer(speed ? panel->SpeedCost() : panel->LevelCost(), [=, this] {
+                panel_ = ref;
+                panelButton_ = button;
+                nextPanelTap_ = 0.0;
+                SetGoal(
+                    "upgrade " + name + (speed ? " speed" : " level"), At(panel),
+                    [ref, speed, level] {
+                        const TaskUpgradeUI* p = ref.Get();
+                        return !p || (speed ? p->SpeedMax() || p->SpeedLevel() != level
+                                            : p->LevelMax() || p->Level() != level);
+                    },
+                    15.0, 0.5f);
+            });
+        }
+    if (!best) return false;
+    best->go();
+    return true;
+}
+
+void Autoplay::AtGoal() {
+    Release();
+    TaskUpgradeUI* panel = panel_.Get();
+    if (!panel || !panel->IsOpen()) return;
+    const double now = engine::Time::Now();
+    if (now < nextPanelTap_) return;
+    nextPanelTap_ = now + 0.5;
+    for (const auto& r : Refresh().buttons)
+        if (engine::UiButton* b = r.Get();
+            b && b->Target.Get() == panel && b->Method == panelButton_ && b->IsActiveAndEnabled()) {
+            if (auto* rect = b->Owner()->GetComponent<engine::UiRect>()) Tap(rect->Rect().Center());
+            return;
+        }
+}
+
+bool Autoplay::ChooseStrategy() {
+    // Whatever the money pays now, cheapest first; then the mines' crews; then earning for the rest.
+    if (ChoosePurchase()) return true;
     if (ChooseWork()) return true;
     return ChooseEarning();
 }
@@ -623,6 +745,16 @@ bool Autoplay::AfterFrame() {
     }
     if (options_.seconds > 0.0 && now >= options_.seconds) return true;
     if (options_.until == "complete") return stage >= kComplete && tier >= topTier_;
+    if (options_.until == "everything") {
+        // A look over the whole scene, so not every frame; the run ends a second later, with the finished
+        // site on the screen.
+        if (finishedAt_ < 0.0 && now >= nextSiteCheck_) {
+            nextSiteCheck_ = now + 0.5;
+            if (stage >= kComplete && SiteCompletion::Of(*engine::Scene::Active()).Finished())
+                finishedAt_ = now;
+        }
+        return finishedAt_ >= 0.0 && now >= finishedAt_ + 1.0;
+    }
     if (options_.until.rfind("tier:", 0) == 0) return tier >= std::atoi(options_.until.c_str() + 5);
     if (options_.until.rfind("stage:", 0) == 0) return stage >= std::atoi(options_.until.c_str() + 6);
     return false;
@@ -630,9 +762,11 @@ bool Autoplay::AfterFrame() {
 
 void Autoplay::RecordPurchases(double now, int money) {
     World w = Read();
-    auto note = [&](const std::string& what, int level) {
+    // A level that rises from 0 is one being set up on load, not bought, except a facility's or a
+    // refinery's, which reads 0 until bought.
+    auto note = [&](const std::string& what, int level, bool fromZero = true) {
         auto [it, first] = owned_.emplace(what, level);
-        if (!first && level > it->second)
+        if (!first && level > it->second && (fromZero || it->second > 0))
             purchases_.push_back({now, money, what + " " + std::to_string(level)});
         it->second = level;
     };
@@ -642,12 +776,12 @@ void Autoplay::RecordPurchases(double now, int money) {
         if (r) note(r->Owner()->Name() + " bought", r->Active ? 1 : 0);
     for (const auto& s : w.level->SpawnAreas())
         if (s) {
-            note(s->Owner()->Name() + " level", s->Level());
-            note(s->Owner()->Name() + " speed", s->SpeedLevel());
+            note(s->Owner()->Name() + " level", s->Level(), false);
+            note(s->Owner()->Name() + " speed", s->SpeedLevel(), false);
         }
     if (w.player) {
-        note("player carry", w.player->CarryLevel());
-        note("player speed", w.player->SpeedLevel());
+        note("player carry", w.player->CarryLevel(), false);
+        note("player speed", w.player->SpeedLevel(), false);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/autoplay/KillMoment.h"
 #include "app/reports/ProgressPlot.h"
+#include "engine/Object.h"
 #include "navigation/WalkableRoute.h"
+#include "navigation/WorkerState.h"
 
 #include <glm/glm.hpp>
 
@@ -16,6 +18,10 @@ namespace engine {
 class Component;
 class GameObject;
 } // namespace engine
+namespace Vantrel::Quarrow {
+class TaskUpgrade;
+class TaskUpgradeUI;
+} // namespace Vantrel::Quarrow
 
 namespace quarrow {
 
@@ -30,12 +36,13 @@ float Flat(glm::vec3 a, glm::vec3 b);
 
 // Plays the game through the real input path: it moves the primary pointer like a finger on a floating
 // joystick and taps buttons, reading the game's state only to decide where to go. It follows the
-// tutorial's markers, then a simple strategy: buy the next facility, keep schools and mines fed, carry
-// ore through refineries to the sell points, buy upgrades. It resumes from whatever the store holds.
+// tutorial's markers, then a simple strategy: buy whatever the money pays, cheapest first (the upgrade
+// panels too), keep every mine staffed, carry ore through refineries to the sell points. It resumes from
+// whatever the store holds.
 class Autoplay {
 public:
     struct Options {
-        std::string until;                // "complete", "tier:N", "stage:N" or empty
+        std::string until;                // "complete", "everything", "tier:N", "stage:N" or empty
         double seconds = 0.0;             // stop after this much game time (0: no limit)
         std::string report;               // SVG plot of money, tier and stage over game time
         int carryOver = 0;                // ore pieces collected past the carry capacity
@@ -66,8 +73,8 @@ protected:
     virtual bool Choose();
     // Seconds a screen that waits for a button stays up before it is tapped away.
     virtual double ScreenDelay() { return 0.0; }
-    // The pointer while the character stands at the goal.
-    virtual void AtGoal() { Release(); }
+    // The pointer while the character stands at the goal; at an upgrade panel, taps its button.
+    virtual void AtGoal();
     // Pixels from the joystick's anchor the pointer drags to, this far from the goal, on a stick of radius
     // 110 (scaled to the real radius).
     virtual float DragLength(float distance);
@@ -89,6 +96,13 @@ private:
     // An upgrade, paid now, of a bought place that takes a grade the player carries.
     bool ChooseRoomFor();
     bool ChooseEarning();
+    // The cheapest thing for sale that the money pays now: a facility, a refinery, a level, an upgrade.
+    bool ChoosePurchase();
+    // Walks to a pad, first off it when standing on it: a pad sells its next level only to a player who
+    // steps on it again.
+    void GoToPad(std::string what, Vantrel::Quarrow::TaskUpgrade* pad, std::function<bool()> done);
+    // Miners a bought mine of this grade still wants, less those on their way to it.
+    int Shortfall(Vantrel::Quarrow::WorkerState grade) const;
     // Pushes the stick from `from` towards `to`, softer when the goal is `remaining` metres away.
     void Steer(glm::vec3 from, glm::vec3 to, float remaining);
     // Notes every level bought since the last frame, for the report.
@@ -121,6 +135,12 @@ private:
     std::map<std::string, int> owned_; // what each facility and upgrade stood at, by name
     double nextSample_ = 0.0;
     bool earning_ = false;
+    // The upgrade panel being visited and the button to tap once it is open.
+    engine::Ref<Vantrel::Quarrow::TaskUpgradeUI> panel_;
+    std::string panelButton_;
+    double nextPanelTap_ = 0.0;
+    double nextSiteCheck_ = 0.0;
+    double finishedAt_ = -1.0; // game time the site was first seen finished
 };
 
 } // namespace quarrow

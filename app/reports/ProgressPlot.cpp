@@ -41,6 +41,16 @@ std::string Money(double v) {
 
 } // namespace
 
+std::vector<double> PurchaseWaits(const std::vector<PurchaseMark>& purchases) {
+    std::vector<double> waits;
+    double last = 0.0;
+    for (const auto& p : purchases) {
+        waits.push_back(p.time - last);
+        last = p.time;
+    }
+    return waits;
+}
+
 double TickStep(double range, int maxTicks) {
     if (!(range > 0.0)) return 1.0;
     for (double scale = std::pow(10.0, std::floor(std::log10(range / maxTicks))); scale < range * 10;
@@ -60,8 +70,10 @@ double TimeTickStep(double seconds, int maxTicks) {
 
 std::string ProgressPlotSvg(const std::vector<ProgressSample>& samples,
                             const std::vector<PurchaseMark>& purchases, double endTime, int topTier) {
-    const double w = 960, h = 480, left = 70, right = 60, top = 50, bottom = 50;
-    const double x0 = left, x1 = w - right, y0 = h - bottom, y1 = top;
+    // The plot over the game, and under it the waits between purchases.
+    const double w = 960, h = 700, left = 70, right = 60, top = 50, plotBottom = 430;
+    const double x0 = left, x1 = w - right, y0 = plotBottom, y1 = top;
+    const double waitTop = 490, waitBottom = h - 50;
     const double tMax = std::max(1.0, endTime);
     double moneyTop = 1.0;
     for (const auto& s : samples)
@@ -103,7 +115,7 @@ std::string ProgressPlotSvg(const std::vector<ProgressSample>& samples,
             << y0 + 5 << "' stroke='#333'/><text class='tick' x='" << X(t) << "' y='" << y0 + 18
             << "' text-anchor='middle'>" << Clock(t) << "</text>\n";
     }
-    out << "<text x='" << (x0 + x1) / 2 << "' y='" << h - 10
+    out << "<text x='" << (x0 + x1) / 2 << "' y='" << y0 + 36
         << "' text-anchor='middle'>game time (minutes:seconds)</text>\n";
     for (double m = 0.0; m <= moneyTop + 1e-6; m += moneyStep) {
         const double y = Y(m / moneyTop);
@@ -142,11 +154,40 @@ std::string ProgressPlotSvg(const std::vector<ProgressSample>& samples,
     line(
         "#e6a817", 2.5, "", [&](const ProgressSample& s) { return s.money / moneyTop; }, false);
 
-    for (const auto& p : purchases)
+    const std::vector<double> waits = PurchaseWaits(purchases);
+    for (std::size_t i = 0; i < purchases.size(); ++i) {
+        const PurchaseMark& p = purchases[i];
         out << "<circle class='purchase' cx='" << X(p.time) << "' cy='"
             << Y(std::min(1.0, p.money / moneyTop))
             << "' r='4' fill='white' stroke='#c0392b' stroke-width='2'><title>" << Escape(p.what) << " at "
-            << Clock(p.time) << ", " << p.money << " coins left</title></circle>\n";
+            << Clock(p.time) << ", " << p.money << " coins left, " << Clock(waits[i])
+            << " after the one before</title></circle>\n";
+    }
+
+    // The waits: one bar a purchase, at its time, as high as the wait before it.
+    double waitMax = 60.0;
+    for (double v : waits)
+        waitMax = std::max(waitMax, v);
+    const double waitStep = TimeTickStep(waitMax, 4);
+    waitMax = std::ceil(waitMax / waitStep) * waitStep;
+    auto WaitY = [&](double v) { return waitBottom - (waitBottom - waitTop) * v / waitMax; };
+    out << "<text x='" << x0 << "' y='" << waitTop - 14
+        << "' font-size='14'>Game time since the purchase before, at each purchase</text>\n";
+    out << "<g stroke='#333' fill='none'><line x1='" << x0 << "' y1='" << waitBottom << "' x2='" << x1
+        << "' y2='" << waitBottom << "'/><line x1='" << x0 << "' y1='" << waitBottom << "' x2='" << x0
+        << "' y2='" << waitTop << "'/></g>\n";
+    for (double v = 0.0; v <= waitMax + 1e-6; v += waitStep)
+        out << "<line x1='" << x0 << "' y1='" << WaitY(v) << "' x2='" << x1 << "' y2='" << WaitY(v)
+            << "' stroke='#eee'/><text class='tick' x='" << x0 - 8 << "' y='" << WaitY(v) + 4
+            << "' text-anchor='end'>" << Clock(v) << "</text>\n";
+    for (double t = 0.0; t <= tMax + 1e-6; t += timeStep)
+        out << "<text class='tick' x='" << X(t) << "' y='" << waitBottom + 18 << "' text-anchor='middle'>"
+            << Clock(t) << "</text>\n";
+    for (std::size_t i = 0; i < purchases.size(); ++i)
+        out << "<rect class='wait' x='" << X(purchases[i].time) - 2 << "' y='" << WaitY(waits[i])
+            << "' width='4' height='" << waitBottom - WaitY(waits[i]) << "' fill='#8e44ad'><title>"
+            << Escape(purchases[i].what) << ": " << Clock(waits[i])
+            << " after the one before</title></rect>\n";
     out << "</svg>\n";
     return out.str();
 }

@@ -25,9 +25,9 @@ TEST_F(StateDumpTest, OneEntryPerListPositionWithTheFieldsOfItsKind) {
 
     const nlohmann::json state = Kestrum::DumpState();
 
-    EXPECT_EQ(Keys(state),
-              (std::set<std::string>{"money", "moneyInPayments", "tier", "tutorialStage", "player", "tasks",
-                                     "spawners", "refineries", "sellPoints", "saveWarning"}));
+    EXPECT_EQ(Keys(state), (std::set<std::string>{"money", "moneyInPayments", "tier", "tutorialStage",
+                                                  "player", "tasks", "spawners", "refineries", "sellPoints",
+                                                  "saveWarning", "objective", "pads"}));
     EXPECT_EQ(state["money"], 345);
     EXPECT_EQ(state["tier"], 0);
     EXPECT_EQ(state["tutorialStage"], 0);
