@@ -1,7 +1,7 @@
 // The camera looks down at the site at an angle, so a character's body is drawn up the screen from its feet,
 // over the ground beyond them. A player judges by the body: every pad and area of the default level must
 // act for a character drawn over its mark on the ground, and must not act for one drawn clearly off it.
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/components/Cameras.h"
