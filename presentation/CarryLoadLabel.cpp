@@ -11,7 +11,7 @@ void CarryLoadLabel::Reflect(engine::TypeBuilder<CarryLoadLabel>& t) {
     t.Field("_player", &CarryLoadLabel::_player)
         .Field("_label", &CarryLoadLabel::_label)
         .Field("_color", &CarryLoadLabel::_color)
-        .Field("_fullColor", &CarryLoadLabel::_fullColor);
+        .Field("_heavyColor", &CarryLoadLabel::_heavyColor);
 }
 
 void CarryLoadLabel::Start() {
@@ -29,9 +29,12 @@ void CarryLoadLabel::LateUpdate() {
         label->SetText("");
         return;
     }
-    const bool full = carried >= capacity;
-    label->SetText(full ? std::string("MAX") : std::to_string(carried) + "/" + std::to_string(capacity));
-    label->Color = full ? _fullColor : _color;
+    // From the capacity on the character walks at its slowest.
+    const bool heavy = carried >= capacity;
+    std::string text = std::to_string(carried) + "/" + std::to_string(capacity);
+    if (heavy) text += " heavy";
+    if (label->GetText() != text) label->SetText(std::move(text));
+    label->Color = heavy ? _heavyColor : _color;
 }
 
 } // namespace Vantrel::Quarrow

@@ -11,25 +11,17 @@
 #include "facilities/TaskActivate.h"
 #include "facilities/TaskBehaviour.h"
 #include "facilities/TaskUpgrade.h"
+#include "player/PlayerBehaviour.h"
+#include "presentation/SpokenName.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 namespace Vantrel::Quarrow {
 namespace {
-
-// "Iron Mine" -> "iron mine", "Refinery 2" -> "refinery".
-std::string Spoken(std::string name) {
-    while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == ' '))
-        name.pop_back();
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
 
 // The facility or refinery a pad belongs to.
 const engine::GameObject* OwnerOf(const TaskUpgrade& pad) {
@@ -58,6 +50,18 @@ void ObjectiveStrip::Reflect(engine::TypeBuilder<ObjectiveStrip>& t) {
         .Field("_markerReach", &ObjectiveStrip::_markerReach);
 }
 
+void ObjectiveStrip::OnEnable() {
+    Kestrum::GameManager::LevelLoaded.Add(this, &ObjectiveStrip::OnLevelLoaded);
+}
+
+void ObjectiveStrip::OnDisable() {
+    Kestrum::GameManager::LevelLoaded.Remove(this, &ObjectiveStrip::OnLevelLoaded);
+}
+
+void ObjectiveStrip::OnLevelLoaded() {
+    _searchNow = true;
+}
+
 bool ObjectiveStrip::TutorialObjective(const TutorialController& tutorial, Objective& out) const {
     if (tutorial.Stage() >= TutorialStage::Complete) return false;
     const TutorialArrow* arrow = tutorial.CurrentArrow();
@@ -66,6 +70,7 @@ bool ObjectiveStrip::TutorialObjective(const TutorialController& tutorial, Objec
     out.text = words ? words->GetText() : std::string();
     out.target = arrow->Object().Position();
     out.cost = 0;
+    out.tutorial = true;
     if (const TaskUpgrade* pad = _pad.Get()) out.cost = pad->GetRemainingCost();
     return !out.text.empty();
 }
@@ -74,12 +79,13 @@ bool ObjectiveStrip::CheapestPurchase(Objective& out) const {
     const TaskUpgrade* pad = _pad.Get();
     if (!pad || !pad->Object().ActiveInHierarchy() || !OnSale(*pad)) return false;
     const engine::GameObject* owner = OwnerOf(*pad);
-    const std::string name = owner ? Spoken(owner->Name()) : std::string();
+    const std::string name = owner ? SpokenName(owner->Name()) : std::string();
     const bool buys = dynamic_cast<const TaskActivate*>(pad) != nullptr;
     out.text = name.empty() ? std::string(buys ? "Buy the next building" : "Buy the next upgrade")
                             : (buys ? "Buy the " : "Upgrade the ") + name;
     out.target = pad->Object().Position();
     out.cost = pad->GetRemainingCost();
+    out.tutorial = false;
     return true;
 }
 
@@ -88,6 +94,7 @@ bool ObjectiveStrip::FinishedSite(Objective& out) const {
     out.text = FinishedText;
     out.cost = 0;
     out.point = false;
+    out.tutorial = false;
     return true;
 }
 
@@ -100,13 +107,16 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
         tutorial && tutorial->Stage() < TutorialStage::Complete ? tutorial->CurrentArrow() : nullptr;
 
     // Looking through every pad is kept off most frames: again after a while, and at once when the marker
-    // moves on or the pad found is gone. A search that found none waits too. The pads are listed once and
-    // listed again only when one has been made or destroyed, not searched for in the whole scene each time.
+    // moves on, the pad found is gone, or a level has just been restored (the pads it shows were hidden
+    // a moment before). A search that found none waits too. The pads are listed once and listed again only
+    // when one has been made or destroyed, not searched for in the whole scene each time.
     _sinceSearch += engine::Time::DeltaTime();
     const TaskUpgrade* pad = _pad.Get();
     const bool padGone = _pad.WasSet() && (!pad || !pad->Object().ActiveInHierarchy());
-    if (_sinceSearch >= _searchSeconds || padGone || !(_searchedArrow == arrow)) {
+    if (_sinceSearch >= _searchSeconds || padGone || _searchNow || !(_searchedArrow == arrow)) {
         _sinceSearch = 0.0f;
+        if (_searchNow || !_acts.Gathered()) _acts.Gather(*scene);
+        _searchNow = false;
         _searchedArrow.Reset(arrow);
         TaskUpgrade* best = nullptr;
         float bestScore = std::numeric_limits<float>::max();
@@ -139,7 +149,21 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
         _finished = !best && !arrow && SiteCompletion::Of(*scene).Finished();
     }
     out.point = true;
-    if (tutorial && tutorial->Stage() < TutorialStage::Complete) return TutorialObjective(*tutorial, out);
+    if (!_player) _player.Reset(scene->FindObjectOfType<PlayerBehaviour>());
+    const PlayerBehaviour* player = _player.Get();
+    const auto act = [&out](const NextAct::Act& a, bool inTutorial) {
+        out.text = a.text;
+        out.target = a.target;
+        out.cost = 0;
+        out.tutorial = inTutorial;
+        return true;
+    };
+    const bool inTutorial = tutorial && tutorial->Stage() < TutorialStage::Complete;
+    if (player)
+        if (const auto full = _acts.AtFullRefinery(*player)) return act(*full, inTutorial);
+    if (inTutorial) return TutorialObjective(*tutorial, out);
+    if (player)
+        if (const auto next = _acts.Find(*player)) return act(*next, false);
     return CheapestPurchase(out) || FinishedSite(out);
 }
 
@@ -205,16 +229,23 @@ void ObjectiveStrip::LateUpdate() {
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     const int money = game ? game->MoneyAmount() : 0;
     const int more = _objective.cost - money;
+    // Short of money, the way to it: the ore carried to a sell point, or the pile to collect; after the
+    // tutorial the arrow goes there too (during it the marker keeps the way the stage wants).
+    std::string words;
+    _pointed = _objective.target;
+    if (more > 0) {
+        const PlayerBehaviour* player = _player.Get();
+        const auto earn = player ? _acts.Earn(*player) : std::nullopt;
+        words = "Earn " + std::to_string(more) + (earn ? " more: " + earn->text : " more at the sell point");
+        if (earn && !_objective.tutorial) _pointed = earn->target;
+    }
     if (engine::UiText* earn = _earnText.Get())
-        if (std::string words =
-                more > 0 ? "Earn " + std::to_string(more) + " more at the sell point" : std::string();
-            earn->GetText() != words)
-            earn->SetText(std::move(words));
+        if (earn->GetText() != words) earn->SetText(std::move(words));
     // One line sits in the middle of the strip; with a second it moves up to make room.
     if (engine::UiText* text = _text.Get())
         if (engine::UiRect* rect = _textRect.Get(text->Object())) rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
     if (_objective.point) {
-        PlaceArrow(_objective.target);
+        PlaceArrow(_pointed);
     } else if (engine::UiImage* arrow = _arrow.Get()) {
         arrow->Object().SetActive(false);
     }

@@ -6,6 +6,7 @@
 #include "engine/Reflection.h"
 #include "engine/components/RememberedLookup.h"
 #include "engine/components/Ui.h"
+#include "presentation/NextAct.h"
 
 #include <glm/glm.hpp>
 
@@ -16,33 +17,42 @@
 
 namespace Vantrel::Quarrow {
 
+class PlayerBehaviour;
 class TaskUpgrade;
 class TutorialArrow;
 class TutorialController;
 
 // The strip under the money counter that says what to do next, all game long: during the tutorial the
-// current stage's text (the words of its marker), afterwards the cheapest purchase on offer. An arrow at
-// the screen's edge points to the target while it is off screen, and when the target costs more than the
-// player holds a second line says how much more to earn, and where.
+// current stage's text (the words of its marker), afterwards the next useful act (staff a mine, collect a
+// full pile, sell a full load) and else the cheapest purchase on offer. A player loaded at a full refinery
+// is told what to do there. An arrow at the screen's edge points to the target while it is off screen, and
+// when the target costs more than the player holds a second line says how much more to earn, and how;
+// after the tutorial the arrow then points at the ore that earns it.
 class ObjectiveStrip : public engine::Component {
 public:
     // What the strip points at this frame.
     struct Objective {
         std::string text;
         glm::vec3 target{0.0f};
-        int cost = 0;      // 0: nothing to pay
-        bool point = true; // an arrow shows the way to the target while it is off screen
+        int cost = 0;          // 0: nothing to pay
+        bool point = true;     // an arrow shows the way to the target while it is off screen
+        bool tutorial = false; // a tutorial stage's
     };
     // The strip's words once everything on the site is bought.
     static constexpr const char* FinishedText = "Site complete: everything is bought";
 
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
     const Objective& Current() const { return _objective; }
     bool HasObjective() const { return _hasObjective; }
+    // Where the edge arrow points this frame: the objective's target, or the ore that pays for it.
+    glm::vec3 Pointed() const { return _pointed; }
 
     static void Reflect(engine::TypeBuilder<ObjectiveStrip>& t);
 
 private:
+    void OnLevelLoaded();
     bool FindObjective(Objective& out);
     bool TutorialObjective(const TutorialController& tutorial, Objective& out) const;
     bool CheapestPurchase(Objective& out) const;
@@ -60,6 +70,8 @@ private:
 
     engine::Ref<TutorialController> _tutorial;
     engine::Ref<TaskUpgrade> _pad;
+    engine::Ref<PlayerBehaviour> _player;
+    NextAct _acts;
     // Every pad of the scene, shown or hidden, in the scene's order (the first of equal pads wins), gathered
     // again only when a pad has been made or destroyed since.
     std::vector<engine::Ref<TaskUpgrade>> _pads;
@@ -69,9 +81,11 @@ private:
     engine::RememberedComponentInParent<engine::Canvas> _canvas;
     engine::RememberedComponent<engine::UiRect> _arrowRect, _stripRect, _textRect;
     float _sinceSearch = 1e9f;
-    bool _finished = false; // as the last search found the site
+    bool _finished = false;  // as the last search found the site
+    bool _searchNow = false; // a level has just been restored: what was searched before it is stale
     Objective _objective;
     bool _hasObjective = false;
+    glm::vec3 _pointed{0.0f};
 };
 
 } // namespace Vantrel::Quarrow

@@ -8,6 +8,7 @@
 #include "presentation/MoneyFeedback.h"
 #include "presentation/ObjectiveStrip.h"
 #include "presentation/PurchaseCelebration.h"
+#include "presentation/RefineryLoadSign.h"
 #include "presentation/SaveWarning.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
@@ -45,6 +46,7 @@ void RegisterPresentationTypes() {
     engine::TypeRegistry::Register<JoystickView>("JoystickView");
     engine::TypeRegistry::Register<SaveWarning>("SaveWarning");
     engine::TypeRegistry::Register<CarryLoadLabel>("CarryLoadLabel");
+    engine::TypeRegistry::Register<RefineryLoadSign>("RefineryLoadSign");
     engine::TypeRegistry::Register<ObjectiveStrip>("ObjectiveStrip");
     engine::TypeRegistry::Register<MoneyFeedback>("MoneyFeedback");
     engine::TypeRegistry::Register<PurchaseCelebration>("PurchaseCelebration");

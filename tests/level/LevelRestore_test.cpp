@@ -326,6 +326,26 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyGoalCase{"MineAtLevel1WhenStage9Begins", 2, 8, {}, APieceIsSold, 9}),
     [](const ::testing::TestParamInfo<EarlyGoalCase>& info) { return std::string(info.param.name); });
 
+// Stage 4 asks for a trained worker taken from the school: rookies in the crowd are not that.
+TEST_F(LevelRestoreTest, OnlyATrainedWorkerCarriedPassesTheSchoolPickUpStage) {
+    struct Case {
+        const char* crowd; // saved items: W a rookie, X a stone miner
+        int expected;
+    };
+    const Case cases[] = {{"", 4}, {"W", 4}, {"WWW", 4}, {"X", 5}, {"WX", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crowd);
+        Store().SetInt("Tier", 2);
+        Store().SetInt("Tutorial", 4);
+        Store().SetString("PlayerCrowd", c.crowd);
+        Load(FiveTiers());
+        ASSERT_EQ(level->Player()->Workers().size(), std::string(c.crowd).size());
+        EXPECT_EQ(Stage(), c.expected);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LevelRestoreTest, ARefineryStageBegunWithItsGoalMetPassesAtOnce) {
     Store().SetInt("Tier", 4);
     Store().SetInt("Tutorial", 9);

@@ -48,4 +48,16 @@ TEST_F(SaveWarningTest, ShownWhileTheStoreCannotSave) {
     EXPECT_EQ(Kestrum::DumpState()["saveWarning"], "Progress is not being saved");
 }
 
+TEST_F(SaveWarningTest, HiddenAgainOnceTheStoreSavesAgain) {
+    const std::string nowhere =
+        (std::filesystem::temp_directory_path() / "quarrow-no-such-folder" / "settings.db").string();
+    engine::Settings::SetStore(engine::SettingsStore::Open(nowhere).store);
+    Frames(1);
+    ASSERT_EQ(warning->Shown(), "Progress is not being saved");
+    engine::Settings::SetStore(engine::SettingsStore::InMemory());
+    Frames(1);
+    EXPECT_EQ(warning->Shown(), "");
+    EXPECT_TRUE(TextsDrawn().empty());
+}
+
 } // namespace

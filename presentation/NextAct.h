@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/Object.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+class MineBehaviour;
+
+namespace Vantrel::Quarrow {
+
+class OreCollect;
+class PlayerBehaviour;
+class RefineryBehaviour;
+class SchoolBehaviour;
+class SellBehaviour;
+
+// What a player should do next on a site under way, other than buying: the objective strip names it
+// ahead of the cheapest purchase. In order: staff a mine that has room while miners of its grade wait at
+// their school or in the crowd, collect a full pile, sell a full load. It also says where the money for a
+// purchase comes from, and what to do at a refinery that is full.
+class NextAct {
+public:
+    struct Act {
+        std::string text;
+        glm::vec3 target{0.0f};
+    };
+
+    // Lists the site's mines, schools, piles, refineries and sell points, shown or hidden.
+    void Gather(const engine::Scene& scene);
+    bool Gathered() const { return _gathered; }
+
+    std::optional<Act> Find(const PlayerBehaviour& player) const;
+    // Where the money comes from: the ore carried to a sell point, or the fullest pile to collect.
+    std::optional<Act> Earn(const PlayerBehaviour& player) const;
+    // A player carrying ore at the intake of a refinery that is full: take its refined ore out.
+    std::optional<Act> AtFullRefinery(const PlayerBehaviour& player) const;
+
+    // How close (world units, on the ground) to a refinery's intake counts as standing at it.
+    float IntakeReach = 3.0f;
+
+private:
+    std::optional<Act> Staff(const PlayerBehaviour& player) const;
+    std::optional<Act> CollectFullPile(const PlayerBehaviour& player) const;
+    std::optional<Act> SellLoad(const PlayerBehaviour& player, const std::string& text) const;
+
+    std::vector<engine::Ref<MineBehaviour>> _mines;
+    std::vector<engine::Ref<SchoolBehaviour>> _schools;
+    std::vector<engine::Ref<OreCollect>> _piles;
+    std::vector<engine::Ref<RefineryBehaviour>> _refineries;
+    std::vector<engine::Ref<SellBehaviour>> _sellPoints;
+    bool _gathered = false;
+};
+
+} // namespace Vantrel::Quarrow

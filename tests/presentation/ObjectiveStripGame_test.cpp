@@ -1,0 +1,212 @@
+// The objective strip on the default level, over stores of a new game and of games under way: what it
+// says and where its arrow points.
+#include "support/GameSceneLoad.h"
+
+#include "core/GameManager.h"
+#include "engine/GameObject.h"
+#include "engine/components/Collider.h"
+#include "engine/components/Ui.h"
+#include "facilities/MineBehaviour.h"
+#include "facilities/RefineryBehaviour.h"
+#include "facilities/SchoolBehaviour.h"
+#include "facilities/SellBehaviour.h"
+#include "facilities/TaskUpgrade.h"
+#include "facilities/WorkerCollect.h"
+#include "player/PlayerBehaviour.h"
+#include "presentation/ObjectiveStrip.h"
+#include "presentation/RefineryLoadSign.h"
+
+#include <string>
+
+namespace {
+
+using namespace Vantrel::Quarrow;
+
+// The default level's facilities by task id, in the order of its list.
+constexpr int kStoneMine = 1, kIronSchool = 2, kIronMine = 3;
+
+class ObjectiveStripGame : public GameSceneLoad {
+protected:
+    // A game past the tutorial at a tier, with the rest of its saved keys set by the test.
+    static std::unique_ptr<engine::SettingsStore> Game(int tier, int money) {
+        auto s = engine::SettingsStore::InMemory();
+        s->SetInt("Tier", tier);
+        s->SetInt("Tutorial", 19);
+        s->SetInt("Money", money);
+        s->SetInt("DiamondFoundDiamond", 1);
+        s->SetFloat("PlayerPosX", 4.0f);
+        s->SetFloat("PlayerPosZ", 2.0f);
+        return s;
+    }
+
+    void Play(std::unique_ptr<engine::SettingsStore> store) {
+        Open(std::move(store));
+        Frames(150);
+    }
+
+    const ObjectiveStrip& Strip() const { return *scene->FindObjectOfType<ObjectiveStrip>(); }
+    std::string Earn() const { return scene->Find("Objective Earn")->GetComponent<engine::UiText>()->Text; }
+
+    template <class T> T* Named(const char* name) const { return scene->Find(name)->GetComponent<T>(); }
+
+    // The middle of an object's trigger volume, where the character stands to use it.
+    static glm::vec3 Where(const engine::GameObject& o) {
+        for (const engine::Collider* c : o.GetComponents<engine::Collider>())
+            if (c->IsTrigger) return o.TransformPoint(c->Center);
+        return o.Position();
+    }
+    static float Ground(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+};
+
+TEST_F(ObjectiveStripGame, ShowsAPriceFromTheFrameTheLevelHasLoaded) {
+    struct Case {
+        const char* game;
+        int tier, stage, money;
+    };
+    const Case cases[] = {{"a new game", 0, 0, -1}, {"after the tutorial", 3, 19, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        auto store = engine::SettingsStore::InMemory();
+        store->SetInt("Tier", c.tier);
+        store->SetInt("Tutorial", c.stage);
+        if (c.money >= 0) store->SetInt("Money", c.money);
+        if (c.tier > 0) store->SetInt("DiamondFoundDiamond", 1);
+        Open(std::move(store));
+        bool loaded = false;
+        const auto token = Kestrum::GameManager::LevelLoaded.Add([&] { loaded = true; });
+        int framesLoaded = 0;
+        for (int frame = 0; frame < 300 && framesLoaded < 30; ++frame) {
+            Frames(1);
+            if (!loaded) continue;
+            ++framesLoaded;
+            ASSERT_TRUE(Strip().HasObjective()) << framesLoaded << " frames after the load";
+            EXPECT_GT(Strip().Current().cost, 0) << framesLoaded << " frames after the load";
+        }
+        Kestrum::GameManager::LevelLoaded.Remove(token);
+        EXPECT_EQ(framesLoaded, 30) << "the level loaded";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ObjectiveStripGame, TrainedMinersWaitingForAnEmptyMineAreSentThere) {
+    auto store = Game(4, 0);
+    store->SetInt("TaskWaitingCount" + std::to_string(kIronSchool), 3);
+    Play(std::move(store));
+    ASSERT_EQ(Named<MineBehaviour>("Iron Mine")->WorkerCount(), 0);
+    EXPECT_EQ(Strip().Current().text, "Pick up miners for the iron mine");
+    const WorkerCollect* pickUp = Named<SchoolBehaviour>("Iron School")->CollectArea();
+    ASSERT_GT(pickUp->PickableCount(), 0);
+    EXPECT_LT(Ground(Strip().Pointed(), Where(pickUp->Object())), 0.5f);
+
+    // With them in the crowd, to the mine.
+    TearDown();
+    SetUp();
+    store = Game(4, 0);
+    store->SetString("PlayerCrowd", "YY");
+    Play(std::move(store));
+    EXPECT_EQ(Strip().Current().text, "Bring the miners to the iron mine");
+    EXPECT_LT(Ground(Strip().Pointed(), Where(*scene->Find("Iron Mine"))), 0.5f);
+}
+
+TEST_F(ObjectiveStripGame, AFullPileIsCollectedAndAFullLoadSold) {
+    const std::string pile = "TaskWaitingCount" + std::to_string(kStoneMine);
+    auto store = Game(2, 0);
+    store->SetInt("TaskCount" + std::to_string(kStoneMine), 2);
+    store->SetInt(pile, 100); // cut to the pile's room
+    Play(std::move(store));
+    const OreCollect* output = Named<MineBehaviour>("Stone Mine")->OreCollectArea();
+    ASSERT_TRUE(output->Full());
+    EXPECT_EQ(Strip().Current().text, "Collect the ore at the stone mine");
+    EXPECT_LT(Ground(Strip().Pointed(), Where(output->Object())), 0.5f);
+
+    // Loaded to the capacity, the load is sold first, at the nearest sell point.
+    TearDown();
+    SetUp();
+    store = Game(2, 0);
+    store->SetInt(pile, 100);
+    store->SetString("PlayerOres", std::string(20, 'A'));
+    Play(std::move(store));
+    const PlayerBehaviour* player = scene->FindObjectOfType<PlayerBehaviour>();
+    ASSERT_GE(static_cast<int>(player->Ores().size()), player->OreCapacity());
+    EXPECT_EQ(Strip().Current().text, "Sell your ore at the sell point");
+    EXPECT_LT(Ground(Strip().Pointed(), Where(*scene->Find("Sell Point 1"))), 0.5f);
+}
+
+TEST_F(ObjectiveStripGame, ShortOfMoneyItSaysHowMuchAndPointsAtTheOreThatEarnsIt) {
+    // The cheapest purchase at tier 2 after the tutorial, and its price.
+    Play(Game(2, 0));
+    ASSERT_TRUE(Strip().HasObjective());
+    const std::string purchase = Strip().Current().text;
+    const glm::vec3 pad = Strip().Current().target;
+    const int price = Strip().Current().cost;
+    ASSERT_GT(price, 1);
+    struct Case {
+        const char* what;
+        int money;
+        const char* ores; // carried
+        std::string earn;
+        const char* pointedAt;
+    };
+    const Case cases[] = {
+        {"ore lying at the mine", 10, "",
+         "Earn " + std::to_string(price - 10) + " more: collect ore at the stone mine", "pile"},
+        {"ore carried", 10, "AA", "Earn " + std::to_string(price - 10) + " more: sell your ore", "sell"},
+        {"one short", price - 1, "", "Earn 1 more: collect ore at the stone mine", "pile"},
+        {"exactly the price", price, "", "", "pad"},
+        {"more than the price", price + 1, "AA", "", "pad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        auto store = Game(2, c.money);
+        store->SetInt("TaskCount" + std::to_string(kStoneMine), 2);
+        store->SetInt("TaskWaitingCount" + std::to_string(kStoneMine), 3);
+        store->SetString("PlayerOres", c.ores);
+        Play(std::move(store));
+        EXPECT_EQ(Strip().Current().text, purchase);
+        EXPECT_EQ(Earn(), c.earn);
+        const std::string at = c.pointedAt;
+        const glm::vec3 expected = at == "pile"
+                                       ? Where(Named<MineBehaviour>("Stone Mine")->OreCollectArea()->Object())
+                                   : at == "sell" ? Where(*scene->Find("Sell Point 1"))
+                                                  : pad;
+        EXPECT_LT(Ground(Strip().Pointed(), expected), 0.5f) << "pointed at the " << at;
+    }
+}
+
+TEST_F(ObjectiveStripGame, AFullRefineryShowsItAtItsIntakeAndTheStripSaysWhatToDo) {
+    auto store = Game(4, 0);
+    store->SetInt("RefineryActive0", 1);
+    store->SetString("PlayerOres", std::string(14, 'A'));
+    // On the first refinery's intake.
+    store->SetFloat("PlayerPosX", -1.6f);
+    store->SetFloat("PlayerPosZ", 27.0f);
+    Open(std::move(store));
+    Frames(70); // loaded, not yet taking
+    const RefineryBehaviour* refinery = Named<RefineryBehaviour>("Refinery 1");
+    const auto* sign = refinery->Object().GetComponentInChildren<RefineryLoadSign>();
+    ASSERT_TRUE(sign);
+    const engine::TextLabel* label = sign->Object().GetComponent<engine::TextLabel>();
+    const PlayerBehaviour* player = scene->FindObjectOfType<PlayerBehaviour>();
+    ASSERT_LT(Ground(player->Object().Position(), Where(refinery->Object())), 1.0f);
+
+    bool counted = false;
+    for (int frame = 0; frame < 1200 && !refinery->Full(); ++frame) {
+        Frames(1);
+        if (refinery->Count() > 0 && !refinery->Full()) {
+            EXPECT_EQ(label->Text, std::to_string(refinery->Count()) + "/9");
+            counted = true;
+        }
+    }
+    ASSERT_TRUE(refinery->Full());
+    EXPECT_TRUE(counted) << "the sign counted the pieces as they went in";
+    Frames(2);
+    ASSERT_FALSE(player->Ores().empty()) << "ore left over that the refinery refuses";
+    EXPECT_EQ(label->Text, "FULL");
+    EXPECT_EQ(Strip().Current().text, "Refinery full: take its refined ore");
+    EXPECT_LT(Ground(Strip().Pointed(), Where(refinery->OreCollectArea()->Object())), 0.5f);
+}
+
+} // namespace
