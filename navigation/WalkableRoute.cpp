@@ -295,7 +295,7 @@ void WalkableRoute::Plan(glm::vec2 from, glm::vec2 to) {
     plannedPath_ = path_;
 }
 
-glm::vec3 WalkableRoute::Next(glm::vec3 from, glm::vec3 to) {
+void WalkableRoute::Refresh() {
     bool changed = shown_.size() != solids_.size();
     for (std::size_t i = 0; !changed && i < solids_.size(); ++i)
         changed = shown_[i] != Shown(solids_[i].Get());
@@ -304,6 +304,39 @@ glm::vec3 WalkableRoute::Next(glm::vec3 from, glm::vec3 to) {
         path_.clear();
         noWay_ = false;
     }
+}
+
+std::vector<glm::vec3> WalkableRoute::Way(glm::vec3 from, glm::vec3 to) {
+    Refresh();
+    std::vector<glm::vec3> way{from};
+    const glm::vec2 a = Flat(from), b = Flat(to);
+    if (!clearance_.empty() && !Clear(a, b)) {
+        // The path below is the one Next would walk: what it answers next is worked out afresh.
+        repeatable_ = false;
+        Plan(a, b);
+        noWay_ = path_.empty();
+        // From each corner the furthest point of the path in plain sight, looked for from the near end.
+        glm::vec2 at = a;
+        for (std::size_t i = 0; i + 1 < path_.size();) {
+            std::size_t seen = i;
+            for (std::size_t j = i; j < path_.size(); ++j) {
+                if (Clear(at, path_[j]))
+                    seen = j;
+                else if (seen > i)
+                    break;
+            }
+            if (seen + 1 >= path_.size()) break;
+            at = path_[seen];
+            way.emplace_back(at.x, from.y, at.y);
+            i = seen + 1;
+        }
+    }
+    way.push_back(to);
+    return way;
+}
+
+glm::vec3 WalkableRoute::Next(glm::vec3 from, glm::vec3 to) {
+    Refresh();
     const glm::vec2 a = Flat(from), b = Flat(to);
     if (repeatable_ && Same(a, askedFrom_) && Same(b, askedTo_))
         return answeredTo_ ? to : glm::vec3(path_.front().x, to.y, path_.front().y);

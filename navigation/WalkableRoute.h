@@ -24,6 +24,10 @@ public:
 
     // Where to head now on the way from `from` to `to`.
     glm::vec3 Next(glm::vec3 from, glm::vec3 to);
+    // The whole way from `from` to `to` as the character would walk it: `from`, the corners where it turns
+    // round what is in the way (at the height of `from`), then `to`. Just the two ends when nothing is in
+    // the way or no way round is found.
+    std::vector<glm::vec3> Way(glm::vec3 from, glm::vec3 to);
 
 private:
     struct Shape {
@@ -32,6 +36,7 @@ private:
         float reach;                  // no point of the shape lies further from its centre
     };
 
+    void Refresh(); // the grid built again when a solid has been shown or hidden since
     void Rebuild();
     bool Blocked(int x, int z) const;
     float Clearance(int x, int z) const;        // of the cell's centre, up to the room the character needs

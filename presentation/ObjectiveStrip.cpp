@@ -60,6 +60,7 @@ void ObjectiveStrip::OnDisable() {
 
 void ObjectiveStrip::OnLevelLoaded() {
     _searchNow = true;
+    _way.Forget();
 }
 
 bool ObjectiveStrip::TutorialObjective(const TutorialController& tutorial, Objective& out) const {
@@ -188,12 +189,31 @@ void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
     const glm::vec2 lo(inset), hi(screen.x - inset, std::max(top - inset, inset));
     const glm::vec2 centre = (lo + hi) * 0.5f;
 
+    const auto onScreen = [&](glm::vec3 p) {
+        const auto at = camera->WorldToScreenPoint(p);
+        return at && at->x >= 0.0f && at->x <= screen.x && at->y >= 0.0f && at->y <= top;
+    };
+    if (onScreen(target)) {
+        arrow->Object().SetActive(false);
+        return;
+    }
+    // The arrow points the way the character can walk: at the first corner of the way round the buildings
+    // that lies off the screen (the target itself when nothing is in between).
+    glm::vec3 aim = target;
+    if (const PlayerBehaviour* player = _player.Get())
+        if (const engine::Scene* scene = Object().OwnerScene()) {
+            const std::vector<glm::vec3>& walk =
+                _way.To(*scene, player->Object().Position(), target, engine::Time::DeltaTime());
+            for (std::size_t i = 1; i < walk.size(); ++i)
+                if (!onScreen(walk[i])) {
+                    aim = walk[i];
+                    break;
+                }
+        }
+    target = aim;
+    _aim = aim;
     glm::vec2 way(0.0f);
     if (const auto at = camera->WorldToScreenPoint(target)) {
-        if (at->x >= 0.0f && at->x <= screen.x && at->y >= 0.0f && at->y <= top) {
-            arrow->Object().SetActive(false);
-            return;
-        }
         way = *at - centre;
     } else {
         // Behind the camera: the way along the ground, as the camera sees it.

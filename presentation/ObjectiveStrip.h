@@ -6,6 +6,7 @@
 #include "engine/Reflection.h"
 #include "engine/components/RememberedLookup.h"
 #include "engine/components/Ui.h"
+#include "presentation/GuideWay.h"
 #include "presentation/NextAct.h"
 
 #include <glm/glm.hpp>
@@ -27,7 +28,8 @@ class TutorialController;
 // full pile, sell a full load) and else the cheapest purchase on offer. A player loaded at a full refinery
 // is told what to do there. An arrow at the screen's edge points to the target while it is off screen, and
 // when the target costs more than the player holds a second line says how much more to earn, and how;
-// after the tutorial the arrow then points at the ore that earns it.
+// after the tutorial the arrow then points at the ore that earns it. The arrow points the way the character
+// can walk there, round the buildings in between.
 class ObjectiveStrip : public engine::Component {
 public:
     // What the strip points at this frame.
@@ -48,6 +50,9 @@ public:
     bool HasObjective() const { return _hasObjective; }
     // Where the edge arrow points this frame: the objective's target, or the ore that pays for it.
     glm::vec3 Pointed() const { return _pointed; }
+    // What the edge arrow aims at while shown: the first point off the screen of the way the character can
+    // walk to Pointed().
+    glm::vec3 Aim() const { return _aim; }
 
     static void Reflect(engine::TypeBuilder<ObjectiveStrip>& t);
 
@@ -72,6 +77,7 @@ private:
     engine::Ref<TaskUpgrade> _pad;
     engine::Ref<PlayerBehaviour> _player;
     NextAct _acts;
+    GuideWay _way; // the edge arrow's way round the buildings
     // Every pad of the scene, shown or hidden, in the scene's order (the first of equal pads wins), gathered
     // again only when a pad has been made or destroyed since.
     std::vector<engine::Ref<TaskUpgrade>> _pads;
@@ -86,6 +92,7 @@ private:
     Objective _objective;
     bool _hasObjective = false;
     glm::vec3 _pointed{0.0f};
+    glm::vec3 _aim{0.0f};
 };
 
 } // namespace Vantrel::Quarrow

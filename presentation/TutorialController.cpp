@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
+
 namespace Vantrel::Quarrow {
 
 namespace {
@@ -114,13 +116,19 @@ void TutorialController::Update() {
     engine::LineRenderer* line = _lineRenderer.Get();
     if (!shown || !line) return;
 
+    // The line follows the way the character can walk to the marker, round the buildings in between.
     const glm::vec3 p = player->Position();
     const glm::vec3 a = arrow->Object().Position();
-    glm::vec3 d{a.x - p.x, 0.0f, a.z - p.z};
+    const std::vector<glm::vec3>& way = _way.To(*Object().OwnerScene(), p, a, engine::Time::DeltaTime());
+    const glm::vec3 next = way.size() > 1 ? way[1] : a;
+    glm::vec3 d{next.x - p.x, 0.0f, next.z - p.z};
     const float length = glm::length(d);
     d = length > 0.00001f ? d / length : glm::vec3(0.0f);
+    line->Positions.resize(std::max<std::size_t>(way.size(), 2));
     line->SetPosition(0, {p.x + _playerOffset * d.x, LineHeight, p.z + _playerOffset * d.z});
-    line->SetPosition(1, {a.x, LineHeight, a.z});
+    for (std::size_t i = 1; i + 1 < way.size(); ++i)
+        line->SetPosition(i, {way[i].x, LineHeight, way[i].z});
+    line->SetPosition(line->Positions.size() - 1, {a.x, LineHeight, a.z});
     line->LineMaterial.textureOffset.x -= _slideSpeed * engine::Time::DeltaTime();
 }
 

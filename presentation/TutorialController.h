@@ -8,6 +8,7 @@
 #include "engine/Reflection.h"
 #include "engine/Routine.h"
 #include "engine/components/Rendering.h"
+#include "presentation/GuideWay.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialStage.h"
 
@@ -85,6 +86,7 @@ private:
     bool _cameraRoutine = false;
     // The marker whose camera the running shot switched on, so that the same one is switched off.
     engine::Ref<TutorialArrow> _shotArrow;
+    GuideWay _way; // the pointer line's way round the buildings
 };
 
 } // namespace Vantrel::Quarrow

@@ -311,17 +311,21 @@ private:
         out_.meshes.push_back(d);
     }
 
+    // One band per pair of neighbouring points; the pattern runs on from one band into the next.
     void AddLine(const LineRenderer& l) {
         if (l.Positions.size() < 2) return;
         LineDraw d;
-        d.from = l.Positions[0];
-        d.to = l.Positions[1];
         d.width = l.Width;
         d.flat = l.Alignment == "Ground";
         d.color = l.LineMaterial.color;
         d.pattern = PatternOf(l.LineMaterial.texture);
         d.textureOffset = l.LineMaterial.textureOffset;
-        out_.lines.push_back(d);
+        for (std::size_t i = 0; i + 1 < l.Positions.size(); ++i) {
+            d.from = l.Positions[i];
+            d.to = l.Positions[i + 1];
+            out_.lines.push_back(d);
+            d.textureOffset.x += glm::length(d.to - d.from) * d.patternScale;
+        }
     }
 
     float DistanceEmphasis(glm::vec3 at) const {

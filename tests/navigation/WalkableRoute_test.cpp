@@ -75,6 +75,44 @@ TEST_P(WalkableRouteTest, AStartBesideAWallReachesAGoalBehindIt) {
     EXPECT_EQ(stopped, 0) << "the way led into a wall";
 }
 
+// The whole way at once, as the guide draws it: from the start to the goal, corners between, and no
+// stretch of it closer to a wall than the body can come.
+TEST_P(WalkableRouteTest, TheWholeWayKeepsTheBodyOffEveryWall) {
+    const WalkCase& c = GetParam();
+    std::vector<engine::Ref<engine::Collider>> solids;
+    for (const Wall& w : c.walls) {
+        engine::GameObject* o = scene->CreateObject("Wall");
+        o->SetPosition({w.centre.x, 0.0f, w.centre.y});
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->Size = {w.size.x, 2.0f, w.size.y};
+        solids.emplace_back(box);
+    }
+    Vantrel::Quarrow::WalkableRoute route;
+    route.SetObstacles(solids);
+    const std::vector<glm::vec3> way = route.Way({c.start.x, 0.5f, c.start.y}, {c.goal.x, 0.5f, c.goal.y});
+    ASSERT_GE(way.size(), 3u) << "a wall stands between: the way turns";
+    EXPECT_EQ(glm::vec2(way.front().x, way.front().z), c.start);
+    EXPECT_EQ(glm::vec2(way.back().x, way.back().z), c.goal);
+    // From a start beside a wall the first stretch may begin as close as the start is.
+    float closest = kBody;
+    for (const Wall& w : c.walls)
+        closest = std::min(closest, Gap(c.start, w));
+    for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+        EXPECT_EQ(way[i].y, 0.5f);
+        const glm::vec2 a(way[i].x, way[i].z), b(way[i + 1].x, way[i + 1].z);
+        for (float u = 0.0f; u <= 1.0f; u += 0.01f) {
+            const glm::vec2 p = glm::mix(a, b, u);
+            for (const Wall& w : c.walls)
+                ASSERT_GE(Gap(p, w), (i == 0 ? closest : kBody) - 0.05f)
+                    << "stretch " << i << " at (" << p.x << ", " << p.y << ")";
+        }
+    }
+    // With the walls gone, straight there.
+    for (const auto& solid : solids)
+        solid->Owner()->SetActive(false);
+    EXPECT_EQ(route.Way({c.start.x, 0.0f, c.start.y}, {c.goal.x, 0.0f, c.goal.y}).size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Walls, WalkableRouteTest,
                          ::testing::Values(
                              // A thin wall, the body touching it, the goal straight behind it.

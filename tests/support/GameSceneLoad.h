@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Input.h"
 #include "engine/Log.h"

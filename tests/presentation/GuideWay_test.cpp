@@ -1,0 +1,102 @@
+// The guide on the default level follows a way the character can walk: the tutorial's dashed line and the
+// strip's edge arrow go round the stone school standing between the character and the stone mine's pad.
+#include "support/GameSceneLoad.h"
+
+#include "engine/GameObject.h"
+#include "engine/components/Cameras.h"
+#include "engine/components/Collider.h"
+#include "engine/components/Rendering.h"
+#include "engine/components/Rigidbody.h"
+#include "player/PlayerBehaviour.h"
+#include "presentation/ObjectiveStrip.h"
+#include "presentation/TutorialController.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace Vantrel::Quarrow;
+
+// How far a point on the ground lies from a shown solid box or circle.
+float Gap(glm::vec2 p, const engine::Collider& c) {
+    const engine::GameObject& o = *c.Owner();
+    const glm::vec3 centre3 = o.TransformPoint(c.Center);
+    const glm::vec2 centre(centre3.x, centre3.z);
+    const engine::ShapeDesc d = c.Shape();
+    if (d.kind == engine::ShapeDesc::Kind::Circle) return std::max(0.0f, glm::length(p - centre) - d.radius);
+    const glm::vec3 right = o.TransformPoint(c.Center + glm::vec3(1, 0, 0)) - centre3;
+    const glm::vec2 axis = glm::normalize(glm::vec2(right.x, right.z));
+    const glm::vec2 off = p - centre;
+    const glm::vec2 local(glm::dot(off, axis), glm::dot(off, glm::vec2(-axis.y, axis.x)));
+    return glm::length(glm::max(glm::abs(local) - d.halfExtents, glm::vec2(0.0f)));
+}
+
+class GuideWayGame : public GameSceneLoad {
+protected:
+    // Stage 3, "Buy the stone mine", the character south of the stone school.
+    void Play(glm::vec2 at) {
+        auto store = engine::SettingsStore::InMemory();
+        store->SetInt("Tier", 1);
+        store->SetInt("Tutorial", 3);
+        store->SetFloat("PlayerPosX", at.x);
+        store->SetFloat("PlayerPosZ", at.y);
+        Open(std::move(store));
+        Frames(150);
+        for (engine::Collider* c : scene->FindObjectsOfType<engine::Collider>())
+            if (!c->IsTrigger && !c->Owner()->GetComponentInParent<engine::Rigidbody>()) solids.push_back(c);
+        ASSERT_FALSE(solids.empty());
+    }
+    // The least gap to a solid along a stretch of ground.
+    float Clearance(glm::vec3 a, glm::vec3 b) const {
+        float least = 1e9f;
+        for (float u = 0.0f; u <= 1.0f; u += 0.01f) {
+            const glm::vec3 p = glm::mix(a, b, u);
+            for (const engine::Collider* c : solids)
+                least = std::min(least, Gap({p.x, p.z}, *c));
+        }
+        return least;
+    }
+    std::vector<const engine::Collider*> solids;
+};
+
+TEST_F(GuideWayGame, TheDashedLineGoesRoundTheSchool) {
+    Play({-5.5f, 3.5f});
+    const auto* tutorial = scene->FindObjectOfType<TutorialController>();
+    ASSERT_EQ(static_cast<int>(tutorial->Stage()), 3);
+    const engine::LineRenderer* line = scene->FindObjectOfType<engine::LineRenderer>();
+    ASSERT_TRUE(line && line->Object().ActiveInHierarchy());
+    const std::vector<glm::vec3>& points = line->Positions;
+    const glm::vec3 marker = tutorial->CurrentArrow()->Object().Position();
+    const glm::vec3 player = scene->FindObjectOfType<PlayerBehaviour>()->Object().Position();
+    ASSERT_LT(Clearance(player, marker), 0.01f) << "the school stands on the straight way";
+    ASSERT_GE(points.size(), 3u);
+    EXPECT_LT(glm::length(glm::vec2(points.back().x - marker.x, points.back().z - marker.z)), 0.01f);
+    EXPECT_LT(glm::length(glm::vec2(points.front().x - player.x, points.front().z - player.z)), 1.0f);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        EXPECT_GT(Clearance(points[i], points[i + 1]), 0.2f) << "stretch " << i << " through a solid";
+}
+
+TEST_F(GuideWayGame, TheEdgeArrowPointsAlongTheWayNotThroughTheSchool) {
+    // Further south: the mine's pad is off the screen.
+    Play({-5.5f, -5.0f});
+    const auto* strip = scene->FindObjectOfType<ObjectiveStrip>();
+    const auto* arrow = scene->Find("Objective Arrow");
+    ASSERT_TRUE(arrow && arrow->ActiveInHierarchy()) << "the target is off the screen";
+    const glm::vec3 target = strip->Pointed();
+    const glm::vec3 aim = strip->Aim();
+    const glm::vec3 player = scene->FindObjectOfType<PlayerBehaviour>()->Object().Position();
+    ASSERT_LT(Clearance(player, target), 0.01f) << "the school stands on the straight way";
+    EXPECT_GT(glm::length(glm::vec2(aim.x - target.x, aim.z - target.z)), 1.0f) << "aimed at a corner";
+    EXPECT_GT(Clearance(aim, aim), 0.3f) << "a corner the character can stand on";
+    // The arrow and the dashed line show the same way: the aim lies on the line.
+    const std::vector<glm::vec3>& points = scene->FindObjectOfType<engine::LineRenderer>()->Positions;
+    bool onLine = false;
+    for (const glm::vec3& p : points)
+        onLine = onLine || glm::length(glm::vec2(p.x - aim.x, p.z - aim.z)) < 0.3f;
+    EXPECT_TRUE(onLine);
+}
+
+} // namespace
