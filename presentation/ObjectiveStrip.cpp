@@ -163,6 +163,8 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
     if (player)
         if (const auto full = _acts.AtFullRefinery(*player)) return act(*full, inTutorial);
     if (inTutorial) return TutorialObjective(*tutorial, out);
+    // On a finished site nothing more is earned for: its end is what the strip says.
+    if (_finished) return FinishedSite(out);
     if (player)
         if (const auto next = _acts.Find(*player)) return act(*next, false);
     return CheapestPurchase(out) || FinishedSite(out);
