@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,13 +130,17 @@ TEST_F(HudFrame, WorldLabelsStayWholeOnTheScreenAndOffTheCounterTheStripAndTheCh
     struct Case {
         const char* where;
         glm::vec2 at;
+        std::vector<std::string> seen; // what a player standing there reads, among the rest
     };
     // Among the buildings, below them (their captions come up under the counter) and at the site's edge.
     const Case cases[] = {
-        {"by the stone school", {-6, 4}},      {"below the stone mine", {-4, 12}},
-        {"by the first sell point", {4, -3}},  {"by the spawner", {6, 0}},
-        {"below the refinery", {0, 24}},       {"below the iron mine", {-8, 28}},
-        {"at the site's right edge", {18, 8}},
+        {"by the stone school", {-6, 4}, {"STONE SCHOOL", "0/3"}},
+        {"below the stone mine", {-4, 12}, {"STONE MINE", "0/5", "STONE SCHOOL"}},
+        {"by the first sell point", {4, -3}, {"SELL", "RECRUITS"}},
+        {"by the spawner", {6, 0}, {"RECRUITS", "IRON SCHOOL", "SELL"}},
+        {"below the refinery", {0, 24}, {"IRON MINE", "600", "300"}},
+        {"below the iron mine", {-8, 28}, {"IRON MINE", "600", "0/5"}},
+        {"at the site's right edge", {18, 8}, {"IRON SCHOOL", "RECRUITS"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -142,6 +148,10 @@ TEST_F(HudFrame, WorldLabelsStayWholeOnTheScreenAndOffTheCounterTheStripAndTheCh
         Draw();
         const auto& labels = window_->LastLabels();
         ASSERT_GE(labels.size(), 3u) << "a site full of prices and captions";
+        for (const std::string& text : c.seen)
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                    [&](const engine::DrawnLabel& l) { return l.text == text; }))
+                << '"' << text << "\" is not drawn";
 
         const auto* money = scene_->Find("Money")->GetComponent<engine::UiRect>();
         const engine::ScreenRect counter = money->Rect();

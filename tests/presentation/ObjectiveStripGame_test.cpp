@@ -10,6 +10,7 @@
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SellBehaviour.h"
+#include "facilities/TaskBehaviour.h"
 #include "facilities/TaskUpgrade.h"
 #include "facilities/WorkerCollect.h"
 #include "player/PlayerBehaviour.h"
@@ -207,6 +208,47 @@ TEST_F(ObjectiveStripGame, AFullRefineryShowsItAtItsIntakeAndTheStripSaysWhatToD
     EXPECT_EQ(label->Text, "FULL");
     EXPECT_EQ(Strip().Current().text, "Refinery full: take its refined ore");
     EXPECT_LT(Ground(Strip().Pointed(), Where(refinery->OreCollectArea()->Object())), 0.5f);
+}
+
+// During the tutorial the strip says the current marker's words, and shows a price only for a stage that
+// buys something: the pad at its marker, not the nearest pad of a stage that buys nothing.
+TEST_F(ObjectiveStripGame, TheTutorialStripSaysTheStageAndPricesOnlyItsPurchase) {
+    struct Case {
+        int tier, stage;
+        const char* text;
+        const char* buys; // the facility whose pad the stage's marker stands at; null: nothing to buy
+    };
+    const Case cases[] = {
+        {0, 0, "Buy the stone school", "Stone School"}, {1, 1, "Pick up recruits", nullptr},
+        {1, 2, "Bring them to the school", nullptr},    {1, 3, "Buy the stone mine", "Stone Mine"},
+        {2, 4, "Pick up your miners", nullptr},         {2, 8, "Sell the ore at the sell point", nullptr},
+        {2, 9, "Upgrade the mine", "Stone Mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto store = engine::SettingsStore::InMemory();
+        store->SetInt("Tier", c.tier);
+        store->SetInt("Tutorial", c.stage);
+        store->SetInt("Money", 0);
+        if (c.tier >= 2) store->SetInt("DiamondFoundDiamond", 1);
+        Play(std::move(store));
+        ASSERT_TRUE(Strip().HasObjective());
+        EXPECT_EQ(Strip().Current().text, c.text);
+        int price = 0;
+        if (c.buys) {
+            const auto* task = Named<TaskBehaviour>(c.buys);
+            const TaskUpgrade* pad = task->Active ? task->GetUpgradeArea() : task->GetActivateArea();
+            price = pad->GetRemainingCost();
+            ASSERT_GT(price, 0);
+        }
+        EXPECT_EQ(Strip().Current().cost, price);
+        if (price > 0)
+            EXPECT_EQ(Earn().rfind("Earn " + std::to_string(price) + " more", 0), 0u) << Earn();
+        else
+            EXPECT_EQ(Earn(), "") << "a stage that buys nothing asks for no money";
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/components/Rendering.h"
 #include "facilities/OreCollect.h"
 #include "presentation/ConfettiBehaviour.h"
+#include "presentation/MoneyFeedback.h"
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialController.h"
 
@@ -211,6 +212,47 @@ TEST_F(TutorialTest, ACameraShotWaitsItsDelayThenHoldsForItsDuration) {
     EXPECT_EQ(cameraOn, expected) << "the marker's own camera, switched off again at the end";
     EXPECT_FALSE(cameras[2]->Enabled());
     EXPECT_FALSE(tutorial->CameraRoutineRunning());
+}
+
+// The payoff of what ended the last stage (coins landing on the counter) is seen before the camera moves
+// away: the shot waits for the money to stand still, but not for ever.
+TEST_F(TutorialTest, ACameraShotWaitsForTheMoneyCounterToSettle) {
+    struct Case {
+        const char* what;
+        float moneyRisesFor; // seconds after the stage begins
+        float shotFrom, shotBy;
+    };
+    // Delay 0.5 s; the counter counts as settled 0.3 s after the money last changed; 2 s at most.
+    const Case cases[] = {
+        {"no money coming in", 0.0f, 0.5f, 0.55f},
+        {"money rising for a second and a half", 1.5f, 1.8f, 1.9f},
+        {"money rising all the while", 100.0f, 2.5f, 2.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MarkerSpec> specs(2);
+        specs[1] = {0.5f, 1.0f, true, false};
+        Build(specs);
+        scene->CreateObject("Money Counter")->AddComponent<Vantrel::Quarrow::MoneyFeedback>();
+        tutorial->SetStage(0, true);
+        Frames(20);
+        auto* game = Kestrum::GameManager::Instance();
+        tutorial->NextStage();
+        float shot = -1.0f;
+        for (float t = 0.0f; t < 4.0f && shot < 0.0f;) {
+            if (t < c.moneyRisesFor) game->AddMoney(1);
+            Frames(1, 0.02f);
+            t += 0.02f;
+            if (tutorial->CameraActive()) shot = t;
+        }
+        EXPECT_GE(shot, c.shotFrom);
+        EXPECT_LE(shot, c.shotBy);
+        TearDown();
+        SetUp();
+        markers.clear();
+        cameras.clear();
+        panels.clear();
+    }
 }
 
 TEST_F(TutorialTest, ARestoredStageTakesNoCameraShot) {
