@@ -61,14 +61,14 @@ void NextAct::Gather(const engine::Scene& scene) {
 }
 
 std::optional<NextAct::Act> NextAct::Find(const PlayerBehaviour& player) const {
-    if (auto act = Staff(player)) return act;
+    if (auto act = Staff(player, false)) return act;
     if (auto act = CollectFullPile(player)) return act;
     if (Load(player) >= player.OreCapacity() && player.OreCapacity() > 0)
         return SellLoad(player, "Sell your ore at the sell point");
     return std::nullopt;
 }
 
-std::optional<NextAct::Act> NextAct::Staff(const PlayerBehaviour& player) const {
+std::optional<NextAct::Act> NextAct::Staff(const PlayerBehaviour& player, bool earning) const {
     // An empty mine first, then one with the most room.
     const MineBehaviour* best = nullptr;
     const engine::GameObject* pickUp = nullptr;
@@ -104,6 +104,7 @@ std::optional<NextAct::Act> NextAct::Staff(const PlayerBehaviour& player) const 
     }
     if (!best) return std::nullopt;
     const std::string name = SpokenName(best->Object().Name());
+    if (earning) return Act{"staff the " + name, carried ? Where(best->Object()) : Where(*pickUp)};
     if (carried) return Act{"Bring the miners to the " + name, Where(best->Object())};
     return Act{"Pick up miners for the " + name, Where(*pickUp)};
 }
@@ -143,6 +144,8 @@ std::optional<NextAct::Act> NextAct::SellLoad(const PlayerBehaviour& player, con
 }
 
 std::optional<NextAct::Act> NextAct::Earn(const PlayerBehaviour& player) const {
+    // Miners waiting for a mine earn more than any one load.
+    if (auto act = Staff(player, true)) return act;
     if (Load(player) > 0 || !player.Diamonds().empty()) return SellLoad(player, "sell your ore");
     // The pile with the most ore; of none, the first working mine, where ore will come.
     const engine::GameObject* best = nullptr;
@@ -165,7 +168,7 @@ std::optional<NextAct::Act> NextAct::Earn(const PlayerBehaviour& player) const {
             if (const OreCollect* pile = refinery->OreCollectArea(); pile && pile->Count() > 0)
                 consider(pile, "the refinery");
     if (!best) return std::nullopt;
-    return Act{"collect ore at " + name, Where(*best)};
+    return Act{"get ore at " + name, Where(*best)};
 }
 
 std::optional<NextAct::Act> NextAct::AtFullRefinery(const PlayerBehaviour& player) const {

@@ -37,7 +37,7 @@ public:
     bool Gathered() const { return _gathered; }
 
     std::optional<Act> Find(const PlayerBehaviour& player) const;
-    // Where the money comes from: the ore carried to a sell point, or the fullest pile to collect.
+    // Where the money comes from: a mine to staff, the ore carried to a sell point, or the fullest pile.
     std::optional<Act> Earn(const PlayerBehaviour& player) const;
     // A player carrying ore at the intake of a refinery that is full: take its refined ore out.
     std::optional<Act> AtFullRefinery(const PlayerBehaviour& player) const;
@@ -46,7 +46,8 @@ public:
     float IntakeReach = 3.0f;
 
 private:
-    std::optional<Act> Staff(const PlayerBehaviour& player) const;
+    // `earning`: said as the way to money ("staff the iron mine") rather than as an act of its own.
+    std::optional<Act> Staff(const PlayerBehaviour& player, bool earning) const;
     std::optional<Act> CollectFullPile(const PlayerBehaviour& player) const;
     std::optional<Act> SellLoad(const PlayerBehaviour& player, const std::string& text) const;
 

@@ -151,9 +151,9 @@ TEST_F(ObjectiveStripGame, ShortOfMoneyItSaysHowMuchAndPointsAtTheOreThatEarnsIt
     };
     const Case cases[] = {
         {"ore lying at the mine", 10, "",
-         "Earn " + std::to_string(price - 10) + " more: collect ore at the stone mine", "pile"},
+         "Earn " + std::to_string(price - 10) + " more: get ore at the stone mine", "pile"},
         {"ore carried", 10, "AA", "Earn " + std::to_string(price - 10) + " more: sell your ore", "sell"},
-        {"one short", price - 1, "", "Earn 1 more: collect ore at the stone mine", "pile"},
+        {"one short", price - 1, "", "Earn 1 more: get ore at the stone mine", "pile"},
         {"exactly the price", price, "", "", "pad"},
         {"more than the price", price + 1, "AA", "", "pad"},
     };
@@ -208,6 +208,23 @@ TEST_F(ObjectiveStripGame, AFullRefineryShowsItAtItsIntakeAndTheStripSaysWhatToD
     EXPECT_EQ(label->Text, "FULL");
     EXPECT_EQ(Strip().Current().text, "Refinery full: take its refined ore");
     EXPECT_LT(Ground(Strip().Pointed(), Where(refinery->OreCollectArea()->Object())), 0.5f);
+}
+
+// Short of money for a tutorial stage's purchase while trained miners wait for a mine, the strip says that
+// staffing it is the way to the money (the marker keeps the stage's own way).
+TEST_F(ObjectiveStripGame, ShortOfMoneyInTheTutorialTheWaitingMinersAreNamed) {
+    auto store = engine::SettingsStore::InMemory();
+    store->SetInt("Tier", 4);
+    store->SetInt("Tutorial", 17); // buy the second refinery
+    store->SetInt("Money", 0);
+    store->SetInt("DiamondFoundDiamond", 1);
+    store->SetInt("RefineryActive0", 1);
+    store->SetInt("TaskWaitingCount" + std::to_string(kIronSchool), 2);
+    Play(std::move(store));
+    ASSERT_EQ(Strip().Current().text, "Buy the second refinery");
+    ASSERT_GT(Strip().Current().cost, 0);
+    EXPECT_EQ(Earn(), "Earn " + std::to_string(Strip().Current().cost) + " more: staff the iron mine");
+    EXPECT_LT(Ground(Strip().Pointed(), Strip().Current().target), 0.01f) << "the marker's way";
 }
 
 // During the tutorial the strip says the current marker's words, and shows a price only for a stage that
