@@ -1,9 +1,25 @@
 #include "engine/platform/web/Canvas.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
+
+// Asked of a throwaway context: the game's own is made with the answer.
+EM_JS(int, quarrow_js_software_renderer, (), {
+    try {
+        var gl = document.createElement('canvas').getContext('webgl2');
+        if (!gl) return 0;
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return new RegExp('SwiftShader|llvmpipe|softpipe|Software', 'i').test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
 
 namespace engine::web {
 
@@ -21,6 +37,14 @@ bool FitCanvasToPage(float maxDensity) {
     if (current[0] == width && current[1] == height) return false;
     emscripten_set_canvas_element_size("#canvas", width, height);
     return true;
+}
+
+float PageDensity() {
+    return static_cast<float>(emscripten_get_device_pixel_ratio());
+}
+
+bool SoftwareRenderer() {
+    return quarrow_js_software_renderer() != 0;
 }
 
 void CanvasSize(int& width, int& height) {

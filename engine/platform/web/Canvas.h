@@ -10,4 +10,11 @@ bool FitCanvasToPage(float maxDensity);
 // The canvas's size in pixels (what WebGL draws into).
 void CanvasSize(int& width, int& height);
 
+// The display's pixels per CSS pixel.
+float PageDensity();
+
+// True when WebGL is drawn by a software rasteriser (the browser names the real renderer only through its
+// debug extension), where multisampling costs more than the rest of the frame.
+bool SoftwareRenderer();
+
 } // namespace engine::web

@@ -53,6 +53,12 @@ bool GlFrameTarget::Create(glm::ivec2 size, int samples) {
 
 void GlFrameTarget::Begin(glm::ivec2 size, int samples) {
     size = glm::max(size, glm::ivec2(1));
+    if (direct_) {
+        size_ = size;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size_.x, size_.y);
+        return;
+    }
     if (size != size_ || samples != requestedSamples_) {
         Release();
         GLint maxSamples = 0;
@@ -72,15 +78,21 @@ void GlFrameTarget::Begin(glm::ivec2 size, int samples) {
 }
 
 void GlFrameTarget::Resolve() {
-    if (samples_ > 0) {
+    if (samples_ > 0 && !direct_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
         glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // What was resolved need not be kept: a tiled GPU then never writes the samples out.
+        if (!IsDesktopGl()) {
+            const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+            glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, attachments);
+        }
     }
     drawn_ = true;
 }
 
 void GlFrameTarget::BlitToWindow(glm::ivec2 windowSize) const {
+    if (direct_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLenum filter = windowSize == size_ ? GL_NEAREST : GL_LINEAR;
@@ -94,7 +106,7 @@ std::vector<std::uint8_t> GlFrameTarget::Read(int& width, int& height) const {
     width = size_.x;
     height = size_.y;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -11,10 +11,17 @@ namespace engine::gl {
 
 // Where a frame is drawn: a multisampled buffer when the driver has one, resolved into a plain colour
 // buffer that stays readable after the frame is shown (the window's own back buffer is undefined after a
-// swap).
+// swap). In a browser the frame goes straight into the canvas instead, multisampled by the canvas itself
+// when it was made so: the copies through buffers of our own would cost a phone's GPU the memory traffic
+// of the whole picture two more times a frame, and it is only readable until the frame ends.
 class GlFrameTarget {
 public:
     GlFrameTarget() = default;
+    // Draws into the window's own buffer, which the window made with `samples` (0: none).
+    void DrawStraightToWindow(int samples) {
+        direct_ = true;
+        samples_ = samples;
+    }
     GlFrameTarget(const GlFrameTarget&) = delete;
     GlFrameTarget& operator=(const GlFrameTarget&) = delete;
     ~GlFrameTarget();
@@ -37,6 +44,7 @@ private:
     int requestedSamples_ = -1;
     int samples_ = 0;
     bool drawn_ = false;
+    bool direct_ = false;
     GLuint multisampleFramebuffer_ = 0;
     GLuint multisampleColor_ = 0;
     GLuint multisampleDepth_ = 0;

@@ -25,6 +25,11 @@ public:
     bool Init(int samples, std::string* error);
     void Render(const RenderList& list, glm::ivec2 size, GlTextCache& text);
     const GlFrameTarget& Target() const { return target_; }
+    // Frames go straight into the window's buffer, multisampled with `samples` by the window itself.
+    void DrawStraightToWindow(int samples) {
+        samples_ = 0;
+        target_.DrawStraightToWindow(samples);
+    }
 
     const std::vector<DrawnLabel>& LastLabels() const { return lastLabels_; }
 

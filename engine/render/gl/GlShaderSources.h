@@ -59,7 +59,9 @@ vec4 Lit(vec4 color) {
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -uLightDirection), 0.0);
         vec3 toCamera = normalize(uCameraPosition - vWorld);
-        float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+        // A cube by hand: pow() is a log and an exp a pixel on many GPUs, and a software one.
+        float edge = 1.0 - max(dot(n, toCamera), 0.0);
+        float rim = edge * edge * edge;
         color.rgb = color.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * rim * 0.18;
     }
     return vec4(min(color.rgb, vec3(1.0)), color.a);

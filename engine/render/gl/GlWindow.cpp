@@ -9,9 +9,14 @@
 #include <SDL.h>
 
 #ifdef __EMSCRIPTEN__
+#include "engine/Input.h"
 #include "engine/platform/web/Canvas.h"
+#include "engine/render/DensityGovernor.h"
+
+#include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -27,6 +32,12 @@ struct GlWindow::Impl {
 
     // The primary pointer: the mouse, or the finger that went down while nothing was held.
     float maxPixelDensity = 2.0f;
+#ifdef __EMSCRIPTEN__
+    // The canvas's density, chosen from how long frames take.
+    std::optional<DensityGovernor> density;
+    std::optional<float> drawnAt;
+    double lastPoll = 0.0;
+#endif
     bool held = false;
     std::optional<SDL_FingerID> finger;
     glm::vec2 position{0.0f};
@@ -39,6 +50,21 @@ struct GlWindow::Impl {
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+
+#ifdef __EMSCRIPTEN__
+    // Once a frame: the time since the last one decides the density the next is drawn at. A drag in
+    // progress keeps the canvas as it is: pointer positions are in its pixels, so a change of size under
+    // a held finger would move the joystick.
+    void FitCanvas() {
+        const float top = std::clamp(web::PageDensity(), 1.0f, maxPixelDensity);
+        if (!density || density->Steps().front() != top) density.emplace(top, 1.0f);
+        const double now = emscripten_get_now();
+        if (lastPoll > 0.0) density->Frame(static_cast<float>((now - lastPoll) / 1000.0));
+        lastPoll = now;
+        if (!drawnAt || !(held || Input::PointerHeld())) drawnAt = density->Density();
+        web::FitCanvasToPage(*drawnAt);
+    }
+#endif
 
     glm::ivec2 Drawable() const {
         int w = 0;
@@ -222,8 +248,17 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+    // The frame is drawn straight into the canvas, which then needs depth, and multisamples itself (a
+    // tiled GPU resolves on chip). A canvas's multisampling is chosen once, when it is made.
+    const bool antialias = options.msaaSamples > 0 || (options.msaaSamples < 0 && !web::SoftwareRenderer());
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, antialias ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, antialias ? 4 : 0);
+#else
     // Depth and multisampling live in the off-screen target; the window only shows the result.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
 
 #ifdef __EMSCRIPTEN__
     // The canvas's pixel density is set here, capped, not SDL's full density of the display.
@@ -246,7 +281,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     SDL_GL_MakeCurrent(impl->window, impl->context);
     impl->maxPixelDensity = options.maxPixelDensity;
 #ifdef __EMSCRIPTEN__
-    web::FitCanvasToPage(impl->maxPixelDensity);
+    impl->FitCanvas();
 #endif
     const int version = gl::GlVersion();
     if (version < (gl::IsDesktopGl() ? 33 : 30)) {
@@ -267,10 +302,16 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
                               renderer.find("SwiftShader") != std::string::npos;
         samples = software ? 0 : 4;
     }
+#ifdef __EMSCRIPTEN__
+    samples = 0;
+#endif
     if (!impl->renderer->Init(samples, &message)) {
         *error = "renderer: " + message;
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    impl->renderer->DrawStraightToWindow(antialias ? 4 : 0);
+#endif
     impl->text = std::make_unique<gl::GlTextCache>();
     const std::string font = options.fontPath.empty() ? gl::GlTextCache::DefaultFontPath() : options.fontPath;
     if (font.empty()) {
@@ -290,7 +331,7 @@ void GlWindow::PollEvents(PlatformInput& input) {
     while (SDL_PollEvent(&event))
         impl_->Handle(event, input);
 #ifdef __EMSCRIPTEN__
-    web::FitCanvasToPage(impl_->maxPixelDensity);
+    impl_->FitCanvas();
 #endif
     if (input.focusLost) {
         if (impl_->held) impl_->Release(input);
