@@ -64,7 +64,7 @@ function(quarrow_web_executable target)
         -sMIN_WEBGL_VERSION=2
         -sMAX_WEBGL_VERSION=2
         -sEXIT_RUNTIME=0
-        -sEXPORTED_FUNCTIONS=['_main','_quarrow_page_hidden','_quarrow_page_left','_quarrow_state_json']
+        -sEXPORTED_FUNCTIONS=['_main','_quarrow_page_hidden','_quarrow_page_left','_quarrow_state_json','_quarrow_watch_level']
         -sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']
         # What SDL's audio calls but does not ask for; a file, since the names start with a '$'.
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/library-functions.txt
@@ -76,6 +76,5 @@ function(quarrow_web_executable target)
         "SHELL:--exclude-file '*.md'")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/store.js ${page}/page.js
                  ${page}/library-functions.txt)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page}/index.html $<TARGET_FILE_DIR:${target}>/index.html)
+    # The page around them (index.html, manifest, worker, icons) is put together by scripts/web_dist.py.
 endfunction()

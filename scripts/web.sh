@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The game as a web page (WebAssembly, WebGL2), built with Debian's emscripten into build-web/dist/.
 #
-#   scripts/web.sh              build build-web/dist/ (index.html, quarrow.js, quarrow.wasm, quarrow.data)
+#   scripts/web.sh              build build-web/dist/: the page, its manifest, icons and offline worker, and
+#                               the game's files named by content hash, each with brotli and gzip copies
 #   scripts/web.sh libs         only the libraries
 #   scripts/web.sh serve [PORT [ADDRESS]]
 #                               serve build-web/dist/ (default 127.0.0.1, port 8017; 0.0.0.0 for a phone
-#                               on the same network)
+#                               on the same network) with the compressed copies and caching headers
 #   scripts/web.sh test         build, then run the browser tests (tests/web/) in headless Chromium; the
 #                               comparison with the native build needs build/quarrow (scripts/setup.sh)
 #   scripts/web.sh measure      build, then print download sizes, time to the first frame, frame rates
 #                               and bytes per save in headless Chromium (figures, not tests)
+#   scripts/web.sh lighthouse   build, then print Lighthouse's mobile figures of the served page, three
+#                               runs (bench/web/, Lighthouse at the version its lock file pins)
 #
 # The libraries (SDL2, freetype, SDL2_ttf, Box2D, SQLite) are built from Debian's source packages, each
 # once into a prefix outside the work tree (QUARROW_WEB_CACHE; default /var/cache/quarrow-web/libs for
@@ -37,8 +40,7 @@ if [ "${1:-}" = serve ]; then
     port="${2:-8017}"
     address="${3:-127.0.0.1}"
     [ -f "$web/dist/index.html" ] || { echo "web.sh: no build yet; run scripts/web.sh first" >&2; exit 1; }
-    echo "Quarrow: http://$address:$port/ (serving $web/dist)"
-    exec python3 -m http.server "$port" --bind "$address" --directory "$web/dist"
+    exec python3 "$root/scripts/web_serve.py" "$web/dist" "$port" "$address"
 fi
 
 install_missing() {
@@ -206,25 +208,31 @@ export NODE_PATH=/usr/share/nodejs # emscripten's optimiser needs Debian's acorn
 started=$SECONDS
 emcmake cmake -S . -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARROW_WEB_PREFIX="$prefix" >/dev/null
 cmake --build "$web/game" -j"$jobs"
-rm -rf "$web/dist"
-mkdir -p "$web/dist"
-for f in index.html quarrow.js quarrow.wasm quarrow.data; do
-    cp "$web/game/$f" "$web/dist/"
-done
+python3 scripts/web_dist.py "$web/game" app/web "$web/dist"
 echo "web.sh: build-web/dist/ built in $((SECONDS - started)) s:"
 for f in "$web"/dist/*; do
-    printf '  %-12s %9d bytes, %9d brotli\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(brotli -c -q 11 "$f" | wc -c)"
+    case "$f" in *.br | *.gz) continue ;; esac
+    if [ -f "$f.br" ]; then
+        printf '  %-34s %9d bytes, %9d brotli, %9d gzip\n' "$(basename "$f")" "$(stat -c %s "$f")" \
+            "$(stat -c %s "$f.br")" "$(stat -c %s "$f.gz")"
+    else
+        printf '  %-34s %9d bytes\n' "$(basename "$f")" "$(stat -c %s "$f")"
+    fi
 done
 
 # The browser tests and figures: Debian's chromium driven by puppeteer-core at the version the lock file
 # pins, and sqlite3 to read back the store.
-if [ "${1:-}" = test ] || [ "${1:-}" = measure ]; then
+if [ "${1:-}" = test ] || [ "${1:-}" = measure ] || [ "${1:-}" = lighthouse ]; then
     install_missing chromium sqlite3
     # A machine may carry its own node with npm inside, which Debian's npm package conflicts with.
     command -v npm >/dev/null 2>&1 || install_missing nodejs npm
+    if [ "$1" = lighthouse ]; then
+        (cd bench/web && npm ci --no-audit --no-fund --loglevel=error && node lighthouse.mjs)
+        exit 0
+    fi
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     if [ "$1" = test ]; then
-        (cd tests/web && node --test --test-concurrency=1 web.test.mjs)
+        (cd tests/web && node --test --test-concurrency=1 web.test.mjs delivery.test.mjs)
     else
         (cd tests/web && node measure.mjs)
     fi

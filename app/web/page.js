@@ -1,5 +1,5 @@
-// The page around the game: its arguments, the loading bar, the page's visibility and leaving, and the
-// messages of a game that cannot start.
+// The page around the game: its arguments, the splash and its loading bar, the page's visibility and
+// leaving, the messages of a game that cannot start, and the worker that keeps the build for offline play.
 (function () {
   var started = false;
 
@@ -13,26 +13,124 @@
     var box = document.getElementById('message');
     box.textContent = text;
     box.style.display = 'block';
-    document.getElementById('loading').style.display = 'none';
+    document.getElementById('splash').style.display = 'none';
+  }
+
+  // The bar: the downloads by their share of the bytes that cross the network, then the start-up, which
+  // ends when the level shows. The game's load waits a second of play before the level comes in.
+  var build = Module['quarrowBuild'];
+  var downloadShare = 0.85;
+  var levelWait = 1000; // ms
+  var loaded = { 'quarrow.wasm': 0, 'quarrow.data': 0 };
+  var startup = 0;
+  var shownBar = 0;
+  function paint() {
+    var sizes = (build && build.sizes) || { 'quarrow.wasm': 1, 'quarrow.data': 1 };
+    var all = 0, done = 0;
+    Object.keys(loaded).forEach(function (name) {
+      all += sizes[name] || 0;
+      done += (sizes[name] || 0) * Math.min(1, loaded[name]);
+    });
+    var value = downloadShare * (all ? done / all : 0) + (1 - downloadShare) * Math.min(1, startup);
+    // Never backwards: a bar that shrinks reads as a fault.
+    if (value <= shownBar) return;
+    shownBar = value;
+    document.getElementById('bar').style.width = (100 * value).toFixed(1) + '%';
   }
 
   Module['setStatus'] = function (text) {
     // The data package reports "Downloading data... (done/total)".
     var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m && +m[2] > 0) document.getElementById('bar').style.width = (100 * m[1] / m[2]).toFixed(1) + '%';
+    if (m && +m[2] > 0) {
+      loaded['quarrow.data'] = m[1] / m[2];
+      paint();
+    }
   };
+
+  // The game's code counted as it arrives, and compiled while it does.
+  Module['instantiateWasm'] = function (imports, receive) {
+    var name = Module['locateFile'] ? Module['locateFile']('quarrow.wasm', '') : 'quarrow.wasm';
+    var total = build && build.rawSizes ? build.rawSizes['quarrow.wasm'] : 0;
+    var response = Module['quarrowWasm'] || fetch(name, { credentials: 'same-origin' });
+    response.then(function (r) {
+      if (!r.ok) throw new Error(name + ': ' + r.status + ' ' + r.statusText);
+      if (r.body && total && typeof ReadableStream === 'function') {
+        var reader = r.body.getReader();
+        var seen = 0;
+        r = new Response(new ReadableStream({
+          pull: function (into) {
+            return reader.read().then(function (part) {
+              if (part.done) { into.close(); return; }
+              seen += part.value.byteLength;
+              loaded['quarrow.wasm'] = seen / total;
+              paint();
+              into.enqueue(part.value);
+            });
+          }
+        }), { headers: { 'Content-Type': 'application/wasm' } });
+      }
+      if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(r, imports);
+      return r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) {
+      loaded['quarrow.wasm'] = 1;
+      paint();
+      receive(result.instance, result.module);
+    }, function (e) {
+      show('Quarrow could not be loaded: ' + e + '. Check the connection, then reload the page.');
+    });
+    return {};
+  };
+
+  Module['onRuntimeInitialized'] = function () {
+    loaded['quarrow.wasm'] = loaded['quarrow.data'] = 1;
+    startup = 0.1;
+    paint();
+    Module['_quarrow_watch_level']();
+  };
+
   Module['quarrowRefused'] = show;
   Module['onAbort'] = function (what) { show('Quarrow stopped: ' + what); };
 
+  // The splash stays until the level shows (a scene without one, after a few seconds of frames).
+  var shown = false;
+  var firstFrameAt = 0;
+  function reveal() {
+    if (shown) return;
+    shown = true;
+    startup = 1;
+    paint();
+    Module['quarrowShown'] = performance.now();
+    var splash = document.getElementById('splash');
+    splash.classList.add('gone');
+    setTimeout(function () { splash.style.display = 'none'; }, 300);
+    keepForOffline();
+  }
+  Module['quarrowLevelShown'] = reveal;
+
   Module['quarrowAfterFrame'] = function () {
+    var now = performance.now();
     if (!started) {
       started = true;
-      Module['quarrowFirstFrame'] = performance.now();
-      document.getElementById('loading').style.display = 'none';
+      firstFrameAt = now;
+      Module['quarrowFirstFrame'] = now;
+    }
+    if (!shown) {
+      startup = 0.2 + 0.75 * Math.min(1, (now - firstFrameAt) / levelWait);
+      paint();
+      if (now - firstFrameAt > 4 * levelWait) reveal();
     }
     Module['quarrowFrames'] = (Module['quarrowFrames'] || 0) + 1;
     Module['quarrowStore'].afterFrame();
   };
+
+  // Only once the game shows, so that the worker's copies do not compete with the first download (they
+  // come from the browser's own cache then). Pages that are not a secure context have no workers.
+  function keepForOffline() {
+    if (!build || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service-worker.js').catch(function (e) {
+      err('quarrow: no offline copy: ' + e);
+    });
+  }
   Module['quarrowGameOver'] = function (status) {
     Module['quarrowStore'].sync();
     Module['quarrowExitStatus'] = status;

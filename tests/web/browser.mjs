@@ -1,7 +1,6 @@
 // Serving build-web/dist/ on 127.0.0.1 and driving Debian's chromium through the DevTools protocol.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,27 +10,21 @@ import puppeteer from 'puppeteer-core';
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const dist = process.env.QUARROW_WEB_DIST || path.join(root, 'build-web/dist');
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
-
-// A static server of the web build on a free port of 127.0.0.1.
-export async function serve(folder = dist) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+// The web build served as scripts/web.sh serve serves it, on 127.0.0.1 (port 0: a free one).
+export async function serve(folder = dist, port = 0) {
+  const server = spawn('python3', [path.join(root, 'scripts/web_serve.py'), folder, String(port), '127.0.0.1'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = /http:\/\/\S+\//.exec(out);
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`web_serve.py ended (${code}): ${out}`)));
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  const closed = new Promise((resolve) => server.on('exit', resolve));
+  return { server: { close: () => { server.kill(); return closed; } }, url };
 }
 
 // Debian's chromium, or the one QUARROW_CHROMIUM names.

@@ -1,7 +1,6 @@
 // Figures of the web build in headless Chromium on this machine: download size, time to the first
 // frame, frames a second at two screen sizes, and what each copy of the store to IndexedDB writes.
 // Figures to read, not tests: nothing here passes or fails.
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -11,31 +10,41 @@ const seconds = Number(process.env.QUARROW_MEASURE_SECONDS || 10);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let raw = 0, compressed = 0;
-console.log('download:');
+console.log('download (as served, brotli when there is a copy):');
 for (const name of fs.readdirSync(dist).sort()) {
+  if (/\.(br|gz)$/.test(name)) continue;
   const file = path.join(dist, name);
   const size = fs.statSync(file).size;
-  const brotli = execFileSync('brotli', ['-c', '-q', '11', file]).length;
+  const sent = fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : size;
   raw += size;
-  compressed += brotli;
-  console.log(`  ${name.padEnd(14)} ${(size / 1e6).toFixed(2)} MB, brotli ${(brotli / 1e6).toFixed(2)} MB`);
+  compressed += sent;
+  console.log(`  ${name.padEnd(34)} ${(size / 1e6).toFixed(3)} MB, sent ${(sent / 1e6).toFixed(3)} MB`);
 }
-console.log(`  all            ${(raw / 1e6).toFixed(2)} MB, brotli ${(compressed / 1e6).toFixed(2)} MB`);
+console.log(`  ${'all'.padEnd(34)} ${(raw / 1e6).toFixed(3)} MB, sent ${(compressed / 1e6).toFixed(3)} MB`);
 
 const site = await serve();
 const desk = { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true };
 
-// From the start of the page's navigation to the end of the first frame, a fresh profile each time.
-const firsts = [];
+// From the start of the page's navigation to the end of the first frame and to the level shown, a fresh
+// profile each time: the first visit, then a second one in the same profile (from the worker's cache).
+const visits = { first: [], cached: [] };
 for (let i = 0; i < 3; ++i) {
   const browser = await launch();
-  const page = await open(browser, site.url, desk);
-  await frames(page, 1);
-  firsts.push(await page.evaluate(() => Module.quarrowFirstFrame));
+  for (const visit of ['first', 'cached']) {
+    const page = await open(browser, site.url, desk);
+    await frames(page, 1);
+    await page.waitForFunction(() => window.Module?.quarrowShown !== undefined, { timeout: 120000 });
+    if (visit === 'first')
+      await page.waitForFunction(() => navigator.serviceWorker?.controller, { timeout: 120000 }).catch(() => {});
+    visits[visit].push(await page.evaluate(() => [Module.quarrowFirstFrame, Module.quarrowShown]));
+    await page.close();
+  }
   await browser.close();
 }
-firsts.sort((a, b) => a - b);
-console.log(`first frame: ${firsts.map((t) => (t / 1000).toFixed(2)).join(' s, ')} s (median ${(firsts[1] / 1000).toFixed(2)} s)`);
+for (const [visit, times] of Object.entries(visits)) {
+  const show = (k) => times.map((t) => (t[k] / 1000).toFixed(2)).join(' s, ') + ' s';
+  console.log(`${visit} visit: first frame ${show(0)}; the level shown ${show(1)}`);
+}
 
 async function rate(label, viewport, args) {
   const browser = await launch();
