@@ -103,13 +103,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.respond(False)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection it no longer needs is not a fault of the server.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     folder = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8017
     address = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
     Handler.folder = folder
-    server = http.server.ThreadingHTTPServer((address, port), Handler)
-    server.daemon_threads = True
+    server = Server((address, port), Handler)
     print(f"Quarrow: http://{address}:{server.server_address[1]}/ (serving {folder})", flush=True)
     try:
         server.serve_forever()
