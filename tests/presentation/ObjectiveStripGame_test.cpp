@@ -24,7 +24,7 @@ namespace {
 using namespace Vantrel::Quarrow;
 
 // The default level's facilities by task id, in the order of its list.
-constexpr int kStoneMine = 1, kIronSchool = 2, kIronMine = 3;
+constexpr int kStoneMine = 1, kIronSchool = 2;
 
 class ObjectiveStripGame : public GameSceneLoad {
 protected:
