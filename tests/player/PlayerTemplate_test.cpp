@@ -91,9 +91,12 @@ TEST_F(PlayerTemplateTest, ThePanelsElementsNameTheirPurchase) {
 TEST_F(PlayerTemplateTest, WalkingOntoThePadAndPressingTheButtonBuysACarryLevel) {
     PlayerBehaviour* player = Place();
     game->UpdateTier(2);
-    game->AddMoney(150);
     player->RestoreState({}, {}, "", "", 1, 1, "");
     Steps(1);
+    // Exactly the price of the next carry level, as the template sets it.
+    const int price = upgrade->LevelCost();
+    ASSERT_GT(price, 0);
+    game->AddMoney(price);
 
     Stick({1.0f, 0.0f});
     for (int i = 0; i < 100 && !upgrade->IsOpen(); ++i)

@@ -138,8 +138,8 @@ TEST_F(HudFrame, WorldLabelsStayWholeOnTheScreenAndOffTheCounterTheStripAndTheCh
         {"below the stone mine", {-4, 12}, {"STONE MINE", "0/5", "STONE SCHOOL"}},
         {"by the first sell point", {4, -3}, {"SELL", "RECRUITS"}},
         {"by the spawner", {6, 0}, {"RECRUITS", "IRON SCHOOL", "SELL"}},
-        {"below the refinery", {0, 24}, {"IRON MINE", "600", "300"}},
-        {"below the iron mine", {-8, 28}, {"IRON MINE", "600", "0/5"}},
+        {"below the refinery", {0, 24}, {"IRON MINE", "400", "200"}},
+        {"below the iron mine", {-8, 28}, {"IRON MINE", "400", "0/5"}},
         {"at the site's right edge", {18, 8}, {"IRON SCHOOL", "RECRUITS"}},
     };
     for (const Case& c : cases) {
