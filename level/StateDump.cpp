@@ -8,6 +8,7 @@
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SellBehaviour.h"
+#include "facilities/SiteCompletion.h"
 #include "facilities/SpawnBehaviour.h"
 #include "facilities/TaskBehaviour.h"
 #include "facilities/TaskUpgrade.h"
@@ -152,6 +153,7 @@ json DumpState() {
     const ObjectiveStrip* strip = scene->FindObjectOfType<ObjectiveStrip>();
     state["objective"] = strip && strip->HasObjective() ? json(strip->Current().text) : json(nullptr);
     state["pads"] = Pads(*scene);
+    state["siteFinished"] = SiteCompletion::Of(*scene).Finished();
     return state;
 }
 

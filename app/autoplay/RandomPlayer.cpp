@@ -1,12 +1,12 @@
 #include "app/autoplay/RandomPlayer.h"
 
 #include "core/GameManager.h"
+#include "core/Ore.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/components/Ui.h"
 #include "facilities/MineBehaviour.h"
-#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
@@ -38,8 +38,8 @@ constexpr double kErrand = 3.0;
 constexpr double kPurchase = 4.0;
 constexpr double kUpgrade = 1.5;
 constexpr double kOutOfReach = 0.3; // a pad dearer than the money
-constexpr double kPanel = 0.4;
-constexpr double kPointless = 0.2; // workers nobody bought a place for yet
+constexpr double kPanel = 0.4;      // a panel with nothing the money pays
+constexpr double kPointless = 0.2;  // workers nobody bought a place for yet
 constexpr double kPause = 0.5;
 constexpr float kReach = 100.0f; // pixels: the joystick's radius is 110
 constexpr float kNear = 15.0f;   // metres: a place this far away is chosen half as often
@@ -195,6 +195,12 @@ bool RandomPlayer::Choose() {
                 return kErrand;
         return kPointless;
     };
+    // A panel with an upgrade the money pays is as tempting as an upgrade pad.
+    auto panelWeight = [money](const TaskUpgradeUI& panel) {
+        const bool affordable = (!panel.LevelMax() && panel.LevelCost() <= money) ||
+                                (!panel.SpeedMax() && panel.SpeedCost() <= money);
+        return affordable ? kUpgrade : kPanel;
+    };
     // A full load wants to go somewhere.
     const double unload = OreFull(*player) ? 2.0 * kErrand : kErrand;
 
@@ -210,10 +216,10 @@ bool RandomPlayer::Choose() {
                     CarelessStay());
             });
         if (TaskUpgradeUI* panel = s->UpgradeArea(); Shown(panel))
-            offer(kPanel, panel, [=, this] { VisitPanel("spawner panel", panel); });
+            offer(panelWeight(*panel), panel, [=, this] { VisitPanel("spawner panel", panel); });
     }
     if (TaskUpgradeUI* panel = player->UpgradeArea(); Shown(panel))
-        offer(kPanel, panel, [=, this] { VisitPanel("player panel", panel); });
+        offer(panelWeight(*panel), panel, [=, this] { VisitPanel("player panel", panel); });
 
     for (const auto& ref : level->Tasks()) {
         TaskBehaviour* t = ref.Get();

@@ -27,7 +27,7 @@ TEST_F(StateDumpTest, OneEntryPerListPositionWithTheFieldsOfItsKind) {
 
     EXPECT_EQ(Keys(state), (std::set<std::string>{"money", "moneyInPayments", "tier", "tutorialStage",
                                                   "player", "tasks", "spawners", "refineries", "sellPoints",
-                                                  "saveWarning", "objective", "pads"}));
+                                                  "saveWarning", "objective", "pads", "siteFinished"}));
     EXPECT_EQ(state["money"], 345);
     EXPECT_EQ(state["tier"], 0);
     EXPECT_EQ(state["tutorialStage"], 0);

@@ -1,9 +1,10 @@
 // The random player over many seeds, with stretches of the marker player between, each stretch stopped at a
 // moment drawn from the seed and the next one started from the store alone, at frame times drawn from the
 // seed too (steady 60 or 30 a second, or varying). For every seed: the tutorial reaches its end and the
-// site its top tier within kBound of game time; no stretch prints an audit line (money below zero, a
-// purchase or upgrade of something not for sale); at every stop the store holds what the game dumped; and
-// after every restart the game holds what the store held, and the store what the game then holds.
+// site is finished, everything on it bought, within kBound of game time; no stretch prints an audit line
+// (money below zero, a purchase or upgrade of something not for sale); at every stop the store holds what
+// the game dumped; and after every restart the game holds what the store held, and the store what the
+// game then holds.
 //
 // A stall names its seed, stage and tier and the command that replays the seed. QUARROW_RANDOM_SEEDS sets
 // the seeds: "N" for 1 to N, "A-B" for A to B (default: the CI share); QUARROW_JOBS how many play at once.
@@ -36,8 +37,9 @@ using nlohmann::json;
 
 constexpr int kComplete = 19;
 constexpr int kUnsavedStage = 12; // never saved: the store says 11
-// Game seconds a seed may take to the end of the tutorial and the top tier: over 300 seeds the worst took
-// 3.0 hours (10840 s; the median 2.05 h, 7379 s), so four hours leave a margin without letting a stall pass.
+// Game seconds a seed may take to the end of the tutorial and a finished site (everything bought): over 100
+// seeds the worst took 2.8 hours (9990 s; the median 2.07 h, 7438 s), so four hours leave a margin without
+// letting a stall pass.
 constexpr double kBound = 4.0 * 3600.0;
 // While those faults stood, seeds 1 to 12 found them: nine left stage 3 waiting for a mine bought early,
 // most kept counts in the store that a restore had not brought back, two bought a level of an unbought mine.
@@ -221,6 +223,7 @@ struct SeedResult {
     bool finished = false;
     double tutorialDone = -1.0; // game seconds, over all stretches
     double topTier = -1.0;
+    double siteFinished = -1.0; // everything bought
     double played = 0.0;
     int stretches = 0;
     int stage = -1;
@@ -293,7 +296,7 @@ SeedResult PlaySeed(int seed, const ScratchDir& scratch) {
         // cannot end is a stall, whatever the random player would stumble on later.
         const bool stage = stretch.markers && savedStage < kComplete;
         const double seconds = std::min(stage ? kMarkerStage : stretch.seconds, kBound - offset + 1.0);
-        const std::string until = stage ? "stage:" + std::to_string(savedStage + 1) : "complete";
+        const std::string until = stage ? "stage:" + std::to_string(savedStage + 1) : "everything";
         std::ostringstream where;
         where << "stretch " << index + 1 << " (" << (stretch.markers ? "markers" : "random") << ", from "
               << offset << " s of game time, --dt " << (stretch.dt.empty() ? "1/60" : stretch.dt) << ")";
@@ -351,8 +354,9 @@ SeedResult PlaySeed(int seed, const ScratchDir& scratch) {
             problem(where.str() + ", the store at the stop", p);
         for (const std::string& p : Disagreements(saved, stop, false))
             problem(where.str() + ", the store at the stop against the game", p);
-        if (Int(stop, "tutorialStage", -1) >= kComplete && Int(stop, "tier", -1) >= topTier) {
+        if (Int(stop, "tutorialStage", -1) >= kComplete && stop.value("siteFinished", false)) {
             result.finished = true;
+            result.siteFinished = result.played;
             break;
         }
 
@@ -421,11 +425,10 @@ TEST(RandomPlay, EverySeedFinishesWithTheStoreAndTheGameAgreeing) {
                     r.problems.push_back("seed " + std::to_string(seed) + ": " + e.what());
                 }
                 const std::lock_guard<std::mutex> hold(lock);
-                std::printf(
-                    "seed %d: %s at stage %d, tier %d; tutorial done at %.0f s, top tier at %.0f s; %d "
-                    "stretches, %zu problems\n",
-                    seed, r.finished ? "finished" : "NOT finished", r.stage, r.tier, r.tutorialDone,
-                    r.topTier, r.stretches, r.problems.size());
+                std::printf("seed %d: %s at stage %d, tier %d; tutorial done at %.0f s, top tier at %.0f s, "
+                            "everything bought at %.0f s; %d stretches, %zu problems\n",
+                            seed, r.finished ? "finished" : "NOT finished", r.stage, r.tier, r.tutorialDone,
+                            r.topTier, r.siteFinished, r.stretches, r.problems.size());
                 std::fflush(stdout);
                 results[static_cast<std::size_t>(seed - range.first)] = std::move(r);
             }
@@ -433,7 +436,7 @@ TEST(RandomPlay, EverySeedFinishesWithTheStoreAndTheGameAgreeing) {
     for (std::thread& t : workers)
         t.join();
 
-    std::vector<double> tutorial, top, both;
+    std::vector<double> tutorial, top, both, site;
     for (const SeedResult& r : results) {
         for (const std::string& p : r.problems)
             ADD_FAILURE() << p;
@@ -441,15 +444,17 @@ TEST(RandomPlay, EverySeedFinishesWithTheStoreAndTheGameAgreeing) {
         tutorial.push_back(r.tutorialDone);
         top.push_back(r.topTier);
         both.push_back(std::max(r.tutorialDone, r.topTier));
+        site.push_back(r.siteFinished);
     }
     auto worst = [](const std::vector<double>& v) {
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
     std::printf(
         "%zu of %zu seeds finished; game time to the end of the tutorial: median %.0f s, worst %.0f s; "
-        "to the top tier: median %.0f s, worst %.0f s; to both: median %.0f s, worst %.0f s\n",
+        "to the top tier: median %.0f s, worst %.0f s; to both: median %.0f s, worst %.0f s; to everything "
+        "bought: median %.0f s, worst %.0f s\n",
         both.size(), results.size(), Median(tutorial), worst(tutorial), Median(top), worst(top), Median(both),
-        worst(both));
+        worst(both), Median(site), worst(site));
 }
 
 } // namespace
