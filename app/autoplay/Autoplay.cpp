@@ -662,8 +662,11 @@ bool Autoplay::ChoosePurchase() {
     for (SpawnBehaviour* s : Live(w.level->SpawnAreas()))
         if (TaskUpgradeUI* panel = s->UpgradeArea(); Shown(panel))
             panels.emplace_back(s->Owner()->Name(), panel);
-    for (const auto& [name, panel] : panels)
+    // Named copies, not structured bindings: lambdas below capture them.
+    for (const auto& entry : panels)
         for (const bool speed : {false, true}) {
+            const std::string name = entry.first;
+            TaskUpgradeUI* panel = entry.second;
             if (speed ? panel->SpeedMax() : panel->LevelMax()) continue;
             const int level = speed ? panel->SpeedLevel() : panel->Level();
             const std::string button = speed ? "OnUpgradeSpeed" : "OnUpgradeLevel";
