@@ -126,6 +126,7 @@ void TaskUpgrade::PaymentStep(float step) {
             engine::Audio::Play(engine::Sound::PayTick);
             game->HoldInPayments(amount);
             _held += amount;
+            _taken += amount;
         }
         _previousCost = RemainingCost;
         RemainingTimer = duration <= 0.0f ? 0.0f : RemainingTimer - step;

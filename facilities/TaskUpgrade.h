@@ -42,6 +42,8 @@ public:
     float GetRemainingTimer() const { return RemainingTimer; }
     float GetPercentage() const { return Percentage; }
     bool GetSet() const { return Set; }
+    // Everything this pad has ever drawn from the player's money, for tools that look over a game.
+    std::int64_t Taken() const { return _taken; }
 
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -72,6 +74,7 @@ private:
     int _previousCost = 0;
     // Taken towards the purchase in progress, held by the game manager until the purchase completes.
     int _held = 0;
+    std::int64_t _taken = 0;
     void ReleaseHeld();
 };
 

@@ -209,6 +209,33 @@ TaskUpgrade* PadNear(glm::vec3 p, float within) {
     return best;
 }
 
+// A pad's square on the ground, widened by the character's reach into it.
+bool OnPad(const TaskUpgrade& pad, glm::vec3 p) {
+    constexpr float kReach = 0.5f;
+    glm::vec2 half(1.0f);
+    if (const auto* box = pad.Owner()->GetComponent<engine::BoxCollider>()) {
+        const glm::vec3 scale = pad.Owner()->LossyScale();
+        half = glm::vec2(std::abs(box->Size.x * scale.x), std::abs(box->Size.z * scale.z)) * 0.5f;
+    }
+    const glm::vec3 c = At(&pad);
+    return std::abs(p.x - c.x) <= half.x + kReach && std::abs(p.z - c.z) <= half.y + kReach;
+}
+
+// What a pad sells, as a player reads it: the building it stands by, and the pad's own name.
+std::string PadName(const TaskUpgrade& pad) {
+    for (const engine::GameObject* o = pad.Owner()->Parent(); o; o = o->Parent())
+        if (o->GetComponent<TaskBehaviour>() || o->GetComponent<RefineryBehaviour>())
+            return o->Name() + " " + pad.Owner()->Name();
+    return pad.Owner()->Name();
+}
+
+// The shown pad whose square holds the point: the one a goal there is for.
+const TaskUpgrade* PadFor(glm::vec3 target) {
+    for (TaskUpgrade* pad : ShownOf(Refresh().pads))
+        if (OnPad(*pad, target)) return pad;
+    return nullptr;
+}
+
 // The first shown button that calls `method`, in scene order; asked every frame, so no list of the shown
 // ones is made for it.
 engine::UiButton* ButtonFor(std::string_view method) {
@@ -742,6 +769,7 @@ bool Autoplay::AfterFrame() {
         lastTier_ = tier;
     }
     if (!options_.report.empty()) RecordPurchases(now, w.game->MoneyAmount());
+    RecordStrayPayments(now);
     if (now >= nextSample_) {
         samples_.push_back({now, w.game->MoneyAmount(), tier, stage});
         nextSample_ = now + 1.0;
@@ -788,10 +816,62 @@ void Autoplay::RecordPurchases(double now, int money) {
     }
 }
 
+void Autoplay::RecordStrayPayments(double now) {
+    World w = Read();
+    if (!w.player) return;
+    if (Cache().listedFor.Get() != padsFor_) {
+        // Another level's pads: what the old ones took is no longer compared.
+        padsFor_ = Cache().listedFor.Get();
+        padTaken_.clear();
+        strays_.clear();
+        errandPad_ = nullptr;
+    }
+    const glm::vec3 p = At(w.player);
+    if (errandPad_ && !(hasGoal_ && errandPad_ == PadFor(goal_.target))) {
+        const TaskUpgrade* left = nullptr;
+        for (const auto& r : Cache().pads)
+            if (r.Get() == errandPad_) left = r.Get();
+        if (!left || !OnPad(*left, p)) errandPad_ = nullptr;
+    }
+    if (hasGoal_)
+        if (const TaskUpgrade* heading = PadFor(goal_.target)) errandPad_ = heading;
+    for (const auto& r : Cache().pads) {
+        const TaskUpgrade* pad = r.Get();
+        if (!pad) continue;
+        std::int64_t& seen = padTaken_[pad];
+        const std::int64_t paid = pad->Taken() - seen;
+        seen = pad->Taken();
+        Stray& stray = strays_[pad];
+        if (paid > 0 && pad != errandPad_) {
+            if (stray.paid == 0) {
+                stray.since = now;
+                stray.pad = PadName(*pad);
+                stray.goal = hasGoal_ ? goal_.what : "nothing";
+            }
+            stray.paid += paid;
+            strayPaid_ += paid;
+        } else if (stray.paid > 0 && !OnPad(*pad, p)) {
+            PrintStray(stray);
+        }
+    }
+}
+
+void Autoplay::PrintStray(Stray& stray) {
+    // One line a crossing, once the pad has stopped taking.
+    std::printf("autoplay: %8.1f s  paid %lld on %s on the way to: %s\n", stray.since,
+                static_cast<long long>(stray.paid), stray.pad.c_str(), stray.goal.c_str());
+    std::fflush(stdout);
+    stray = Stray{};
+}
+
 void Autoplay::Finish() {
     const double now = engine::Time::Now();
+    for (auto& [pad, stray] : strays_)
+        if (stray.paid > 0) PrintStray(stray);
     std::printf("autoplay: ended at %.1f s of game time (%.1f min); stage %d, tier %d\n", now, now / 60.0,
                 lastStage_, lastTier_);
+    std::printf("autoplay: paid on pads it was not heading for: %lld coins\n",
+                static_cast<long long>(strayPaid_));
     if (options_.report.empty()) return;
     std::ofstream out(options_.report);
     if (!out) {

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -107,6 +108,15 @@ private:
     void Steer(glm::vec3 from, glm::vec3 to, float remaining);
     // Notes every level bought since the last frame, for the report.
     void RecordPurchases(double now, int money);
+    // Adds up what pads took since the last frame while the character was not heading for them.
+    void RecordStrayPayments(double now);
+    struct Stray {
+        double since = 0.0;
+        std::int64_t paid = 0;
+        std::string pad;
+        std::string goal;
+    };
+    void PrintStray(Stray& stray);
 
     Options options_;
     Vantrel::Quarrow::WalkableRoute route_;
@@ -141,6 +151,13 @@ private:
     double nextPanelTap_ = 0.0;
     double nextSiteCheck_ = 0.0;
     double finishedAt_ = -1.0; // game time the site was first seen finished
+    // What each pad had taken at the last frame, and the pad the character was last heading for, which
+    // stays its errand until the character has stepped off it.
+    const void* padsFor_ = nullptr; // the level those pads are of
+    std::map<const void*, std::int64_t> padTaken_;
+    const void* errandPad_ = nullptr;
+    std::int64_t strayPaid_ = 0;
+    std::map<const void*, Stray> strays_; // a crossing still paying, by pad
 };
 
 } // namespace quarrow
