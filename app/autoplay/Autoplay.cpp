@@ -30,6 +30,7 @@
 #include "presentation/TutorialStage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

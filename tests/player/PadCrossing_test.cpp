@@ -1,0 +1,104 @@
+// The character as its template builds it, with the shipped tuning's speeds and pad timings, walking at full
+// stick across an upgrade pad as its template builds it, with money enough: a player on the way somewhere
+// else must not pay for what the pad sells. Standing on the same pad buys it.
+#include "PlayerScene.h"
+
+#include "core/GameConfig.h"
+#include "facilities/TaskUpgrade.h"
+#include "facilities/TaskUpgradeUI.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace player {
+namespace {
+
+struct Crossing {
+    const char* name;
+    glm::vec2 direction; // on the ground: x, and z away from the camera
+};
+
+class PadCrossingTest : public PlayerScene, public ::testing::WithParamInterface<Crossing> {
+protected:
+    void SetUp() override {
+        PlayerScene::SetUp();
+        const auto* shipped = dynamic_cast<const GameConfig*>(db->Resolve("tuning/game_config.json"));
+        ASSERT_NE(shipped, nullptr);
+        config->PlayerMoveSpeed = shipped->PlayerMoveSpeed;
+        config->PlayerAcceleration = shipped->PlayerAcceleration;
+        config->PlayerRotationSpeed = shipped->PlayerRotationSpeed;
+        config->PlayerUpgradeDelay = shipped->PlayerUpgradeDelay;
+        config->PlayerUpgradeDuration = shipped->PlayerUpgradeDuration;
+        engine::GameObject* padTemplate = db->Template("templates/pads/upgrade_pad.json");
+        engine::GameObject* playerTemplate = db->Template("templates/player.json");
+        engine::GameObject* panelTemplate = db->Template("templates/upgrade_panel.json");
+        ASSERT_TRUE(padTemplate && playerTemplate && panelTemplate);
+
+        engine::GameObject* level = scene->CreateObject("Level");
+        level->SetActive(false);
+        pad = scene->Instantiate(*padTemplate, level)->GetComponent<TaskUpgrade>();
+        auto* panel = scene->Instantiate(*panelTemplate, level)->GetComponent<TaskUpgradeUI>();
+        panel->Object().SetPosition({0.0f, 0.0f, -30.0f});
+        character = scene->Instantiate(*playerTemplate, level);
+        DataFields f;
+        f.Name("panel", panel);
+        f.Set(*character->GetComponent<PlayerBehaviour>(), "_upgradeArea", "#panel");
+        level->SetActive(true);
+        Steps(1);
+        game->AddMoney(1000 - game->MoneyAmount());
+        pad->SetCost(500);
+    }
+
+    // Puts the character `distance` metres before the pad's middle, facing the way it will walk.
+    void StartBefore(glm::vec2 direction, float distance) {
+        const glm::vec3 centre = pad->Object().Position();
+        const glm::vec3 start = centre - glm::vec3(direction.x, 0.0f, direction.y) * distance;
+        character->GetComponent<PlayerController>()->MoveTo(
+            start, glm::degrees(std::atan2(direction.x, direction.y)) * glm::vec3(0.0f, 1.0f, 0.0f));
+        Steps(1);
+    }
+
+    TaskUpgrade* pad = nullptr;
+    engine::GameObject* character = nullptr;
+};
+
+TEST_P(PadCrossingTest, WalkingAcrossAnAffordablePadPaysNothing) {
+    const glm::vec2 d = glm::normalize(GetParam().direction);
+    // Far enough before it to be at full speed when it gets there, and on till well past it.
+    StartBefore(d, 6.0f);
+    bool armed = false;
+    const glm::vec3 centre = pad->Object().Position();
+    for (int step = 0; step < 400; ++step) {
+        Stick(d); // the stick's up is away from the camera
+        armed = armed || pad->GetSet();
+        const glm::vec3 at = character->Position() - centre;
+        if (glm::dot(glm::vec2(at.x, at.z), d) > 6.0f) break;
+    }
+    Release();
+    EXPECT_TRUE(armed) << "the walk never touched the pad";
+    const glm::vec3 at = character->Position() - centre;
+    EXPECT_GT(glm::dot(glm::vec2(at.x, at.z), d), 6.0f) << "did not get past the pad";
+    EXPECT_EQ(pad->Taken(), 0);
+    EXPECT_EQ(game->MoneyAmount(), 1000);
+}
+
+TEST_F(PadCrossingTest, StandingOnThePadBuysIt) {
+    int bought = 0;
+    pad->UpgradeLevel.Add([&] { ++bought; });
+    StartBefore({0.0f, 1.0f}, 0.0f);
+    for (int step = 0; step < 250 && bought == 0; ++step)
+        Steps(1);
+    EXPECT_EQ(bought, 1);
+    EXPECT_GE(1000 - game->MoneyAmount(), 490);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PadCrossingTest,
+                         ::testing::Values(Crossing{"AwayFromTheCamera", {0.0f, 1.0f}},
+                                           Crossing{"TowardsTheCamera", {0.0f, -1.0f}},
+                                           Crossing{"Sideways", {1.0f, 0.0f}},
+                                           Crossing{"CornerToCorner", {1.0f, 1.3f}}),
+                         [](const ::testing::TestParamInfo<Crossing>& info) { return info.param.name; });
+
+} // namespace
+} // namespace player
