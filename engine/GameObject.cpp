@@ -94,7 +94,6 @@ void GameObject::AdoptLooseChild(std::unique_ptr<GameObject> child) {
 }
 
 void GameObject::MarkPoseChanged() {
-    ++poseVersion_;
     poseStamp_ = ++lastPoseStamp_;
     MarkWorldStale();
 }
@@ -120,9 +119,9 @@ bool GameObject::WorldCached(unsigned char bit) const {
     return cached;
 }
 
-std::uint64_t GameObject::ChainPoseVersion() const {
-    if (!WorldCached(kWorldPoseVersion)) worldPoseVersion_ = poseVersion_ + parent_->PoseVersion();
-    return worldPoseVersion_;
+std::uint64_t GameObject::ChainPoseStamp() const {
+    if (!WorldCached(kWorldPoseStamp)) worldPoseStamp_ = std::max(poseStamp_, parent_->PoseStamp());
+    return worldPoseStamp_;
 }
 
 void GameObject::SetLocalPosition(glm::vec3 p) {

@@ -78,25 +78,19 @@ public:
     glm::vec3 TransformDirection(glm::vec3 local) const;
     glm::vec3 InverseTransformDirection(glm::vec3 world) const;
     glm::mat4 LocalToWorld() const;
-    // Moves on at every write of this transform or any parent's, so that colliders notice teleports.
-    // Inline for an object at the top of the scene: every physics step asks it of every collider's object.
-    std::uint64_t PoseVersion() const { return parent_ ? ChainPoseVersion() : poseVersion_; }
+    // Moves on at every write of this transform or a parent's, and at every new parent, and never comes
+    // back to a value it had: each such change takes a stamp later than all before it, and this is the
+    // latest stamp up the parent chain. Whoever remembers it (physics for its colliders and bodies, an
+    // agent at rest) knows the world pose is unchanged while it stays the same. Inline for an object at the
+    // top of the scene: every physics step asks it of every collider's object.
+    std::uint64_t PoseStamp() const { return parent_ ? ChainPoseStamp() : poseStamp_; }
     // Moves on whenever an object that a collider watches has its world values marked stale (a write of
-    // its transform or a parent's, a new parent). Physics reads every watched object's PoseVersion after
+    // its transform or a parent's, a new parent). Physics reads every watched object's PoseStamp after
     // such a change, which leaves that object fresh, so the next change reaches it again: while this stays
-    // the same, no watched object's PoseVersion has moved.
+    // the same, no watched object's PoseStamp has moved.
     static std::uint64_t WatchedPoseChanges() { return watchedPoseChanges_; }
-    // Every write of a transform, and every new parent, takes a stamp later than all before it, so the
-    // greatest stamp up the parent chain moves on exactly when this object's world pose may have changed
-    // (a sum of versions could come back to an old value after a change of parent).
-    std::uint64_t ChainPoseStamp() const {
-        std::uint64_t stamp = poseStamp_;
-        for (const GameObject* o = parent_; o; o = o->parent_)
-            stamp = o->poseStamp_ > stamp ? o->poseStamp_ : stamp;
-        return stamp;
-    }
-    // Does what a write that stores the values the transform already holds does: versions and stamps move
-    // on, so what follows them (physics) sees a write, while every world value stays as it is.
+    // Does what a write that stores the values the transform already holds does: the stamp moves on, so
+    // what follows it (physics) sees a write, while every world value stays as it is.
     void RewriteLocalPose() { MarkPoseChanged(); }
 
     // Components.
@@ -122,7 +116,7 @@ private:
     friend class Lifecycle;
     friend class Cloner;
     friend class PhysicsSystem;
-    std::uint64_t ChainPoseVersion() const; // PoseVersion of an object under a parent
+    std::uint64_t ChainPoseStamp() const; // PoseStamp of an object under a parent
     void MarkPoseChanged();
     // World values are computed on first read and kept until this transform or a parent's changes.
     // A stale object has only stale descendants, so marking stops at the first one already stale.
@@ -133,7 +127,7 @@ private:
         kWorldRotation = 2,
         kWorldScale = 4,
         kWorldMatrix = 8,
-        kWorldPoseVersion = 16,
+        kWorldPoseStamp = 16,
         kInverseLocal = 32,
     };
 
@@ -150,7 +144,6 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    std::uint64_t poseVersion_ = 0;
     // Colliders that physics places from this object's pose.
     std::uint32_t poseWatchers_ = 0;
     static inline std::uint64_t watchedPoseChanges_ = 0;
@@ -163,7 +156,7 @@ private:
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
-    mutable std::uint64_t worldPoseVersion_ = 0;
+    mutable std::uint64_t worldPoseStamp_ = 0;
     mutable glm::quat inverseLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 safeLocalScale_{1.0f};
 };

@@ -95,7 +95,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     }
     const ShapeId id = world_.AddShape(c.Shape(), c.IsTrigger, pos, angle, body);
     if (id == 0) return;
-    shapes_[id] = {Ref<Collider>(&c), Ref<GameObject>(&o), body, o.PoseVersion()};
+    shapes_[id] = {Ref<Collider>(&c), Ref<GameObject>(&o), body, o.PoseStamp()};
     // A body's shapes move with it; the others are placed from their object's pose.
     if (body == 0) ++o.poseWatchers_;
     shapeOfCollider_[c.Slot()] = id;
@@ -131,7 +131,7 @@ void PhysicsSystem::AddBody(Rigidbody& rb) {
     if (bodyOfRigidbody_.count(rb.Slot())) return;
     GameObject& o = *rb.Owner();
     const BodyId id = world_.AddBody(ToPlane(o.Position()), PlaneAngleOf(o));
-    bodies_[id] = {Ref<Rigidbody>(&rb), Ref<GameObject>(&o), o.PoseVersion()};
+    bodies_[id] = {Ref<Rigidbody>(&rb), Ref<GameObject>(&o), o.PoseStamp()};
     bodyOfRigidbody_[rb.Slot()] = id;
     // Colliders registered before the body was become the body's shapes.
     for (Collider* c : o.GetComponentsInChildren<Collider>())
@@ -161,17 +161,17 @@ void PhysicsSystem::SyncShapePose(ShapeId id, ShapeEntry& e) {
     if (e.body != 0) return;
     GameObject* o = e.object.Get();
     if (!o) return;
-    const std::uint64_t v = o->PoseVersion();
+    const std::uint64_t v = o->PoseStamp();
     // Most shapes stay where they are: their collider is read only once they have moved.
-    if (v == e.poseVersion) return;
+    if (v == e.poseStamp) return;
     Collider* c = e.collider.Get();
     if (!c) return;
-    e.poseVersion = v;
+    e.poseStamp = v;
     world_.SetShapePose(id, ToPlane(o->TransformPoint(c->Center)), PlaneAngleOf(*o));
 }
 
 void PhysicsSystem::Step(float dt) {
-    // Without a watched change no shape's PoseVersion has moved, and each would keep its pose.
+    // Without a watched change no shape's PoseStamp has moved, and each would keep its pose.
     if (GameObject::WatchedPoseChanges() != seenPoseChanges_) {
         seenPoseChanges_ = GameObject::WatchedPoseChanges();
         for (auto& [id, e] : shapes_)
@@ -181,8 +181,7 @@ void PhysicsSystem::Step(float dt) {
         GameObject* o = b.object.Get();
         Rigidbody* rb = b.rigidbody.Get();
         if (!o || !rb) continue;
-        if (o->PoseVersion() != b.poseVersion)
-            world_.TeleportBody(id, ToPlane(o->Position()), PlaneAngleOf(*o));
+        if (o->PoseStamp() != b.poseStamp) world_.TeleportBody(id, ToPlane(o->Position()), PlaneAngleOf(*o));
         if (rb->hasTurn_) {
             o->SetRotation(rb->moveRotation_);
             rb->hasTurn_ = false;
@@ -198,7 +197,7 @@ void PhysicsSystem::Step(float dt) {
         const glm::vec3 p = FromPlane(world_.BodyPosition(id), y);
         if (glm::distance2(p, o->Position()) > 0.0f) o->SetPosition(p);
         rb->hasMove_ = false;
-        b.poseVersion = o->PoseVersion();
+        b.poseStamp = o->PoseStamp();
     }
 }
 

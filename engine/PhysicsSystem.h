@@ -37,12 +37,12 @@ private:
         Ref<Collider> collider;
         Ref<GameObject> object;
         BodyId body = 0;
-        std::uint64_t poseVersion = 0;
+        std::uint64_t poseStamp = 0;
     };
     struct BodyEntry {
         Ref<Rigidbody> rigidbody;
         Ref<GameObject> object;
-        std::uint64_t poseVersion = 0;
+        std::uint64_t poseStamp = 0;
     };
     void Call(Collider& self, Collider& other, int kind);
     void SyncShapePose(ShapeId id, ShapeEntry& entry);

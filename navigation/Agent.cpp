@@ -97,7 +97,7 @@ void Agent::Update() {
         const glm::vec3 target = current->Position();
         // At rest: the last frame stored the local pose it found, and nothing that the steps below read has
         // changed since, so they would store the same values again.
-        const bool resting = _rest.Holds(self.ChainPoseStamp(), target, TurnSpeed, MoveSpeed, dt);
+        const bool resting = _rest.Holds(self.PoseStamp(), target, TurnSpeed, MoveSpeed, dt);
         // Read once: turning the agent does not move it, and the world position walks up the hierarchy.
         const glm::vec3 here = resting ? _rest.here : self.Position();
         if (!resting) {
@@ -121,9 +121,8 @@ void Agent::Update() {
         }
         SetRunning(false);
         const glm::quat facing = current->Rotation();
-        if (resting && _rest.stamp == self.ChainPoseStamp() && SameBits(facing, _rest.facing)) {
-            // The two writes below, of the values the transform holds.
-            self.RewriteLocalPose();
+        if (resting && _rest.stamp == self.PoseStamp() && SameBits(facing, _rest.facing)) {
+            // The writes below, of the values the transform holds.
             self.RewriteLocalPose();
         } else {
             const glm::quat rotationBefore = self.LocalRotation();
@@ -139,7 +138,7 @@ void Agent::Update() {
             _rest.moveSpeed = MoveSpeed;
             _rest.dt = dt;
         }
-        _rest.stamp = self.ChainPoseStamp();
+        _rest.stamp = self.PoseStamp();
         // A listener of the arrival may destroy this agent on the spot.
         const engine::Ref<Agent> alive(this);
         OnWaypointReached();

@@ -63,7 +63,7 @@ private:
     // What the last frame at the waypoint read, when its writes stored the local pose they found.
     struct Rest {
         bool valid = false;
-        std::uint64_t stamp = 0; // the agent's ChainPoseStamp after those writes
+        std::uint64_t stamp = 0; // the agent's PoseStamp after those writes
         glm::vec3 here{0.0f};
         glm::vec3 target{0.0f};
         glm::quat facing{1.0f, 0.0f, 0.0f, 0.0f};

@@ -423,11 +423,11 @@ TEST_F(NavigationScene, AnAgentAtRestFollowsEveryChangeOfWhatItReads) {
         // At rest: a frame stores the same local pose, and still counts as a write for what follows poses.
         const glm::vec3 position = self.LocalPosition();
         const glm::quat rotation = self.LocalRotation();
-        const std::uint64_t version = self.PoseVersion();
+        const std::uint64_t version = self.PoseStamp();
         Frames(1);
         EXPECT_EQ(self.LocalPosition(), position);
         EXPECT_EQ(self.LocalRotation(), rotation);
-        EXPECT_NE(self.PoseVersion(), version);
+        EXPECT_NE(self.PoseStamp(), version);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +72,7 @@ void ReadAll(const std::vector<GameObject*>& objects) {
         (void)o->Rotation();
         (void)o->LossyScale();
         (void)o->LocalToWorld();
-        (void)o->PoseVersion();
+        (void)o->PoseStamp();
         (void)o->InverseTransformPoint(glm::vec3(1.0f, 2.0f, 3.0f));
     }
 }
@@ -109,14 +108,13 @@ protected:
 };
 
 // Every kind of write, made after all world values were read and cached: every object must then read
-// exactly what its chain of local poses gives, and the pose version of every moved object must change.
+// exactly what its chain of local poses gives, and the pose stamp of every moved object must change.
 TEST_F(WorldTransformCacheTest, EveryWriteRefreshesCachedDescendants) {
     struct Case {
         std::string name;
         std::function<void(Tree&)> write;
-        // Whether the leaf's pose version changes; empty where it is not checked: the version is a sum over
-        // the chain, which a move under a parent with a smaller sum can leave where it was.
-        std::optional<bool> leafMoves;
+        // Whether the leaf's pose stamp changes: at every write up its chain and every new parent there.
+        bool leafMoves;
     };
     const std::vector<Case> cases = {
         {"root local position",
@@ -145,7 +143,7 @@ TEST_F(WorldTransformCacheTest, EveryWriteRefreshesCachedDescendants) {
          },
          true},
         {"mid under other, keeping world", [](Tree& t) { t.mid->SetParent(t.other, true); }, true},
-        {"mid under other, keeping local", [](Tree& t) { t.mid->SetParent(t.other, false); }, std::nullopt},
+        {"mid under other, keeping local", [](Tree& t) { t.mid->SetParent(t.other, false); }, true},
         {"leaf to the top, keeping local", [](Tree& t) { t.leaf->SetParent(nullptr, false); }, true},
         {"other moves, tree untouched",
          [](Tree& t) {
@@ -158,13 +156,11 @@ TEST_F(WorldTransformCacheTest, EveryWriteRefreshesCachedDescendants) {
         Tree t = Build();
         const std::vector<GameObject*> all = {t.root, t.mid, t.leaf, t.other};
         ReadAll(all);
-        const std::uint64_t leafVersion = t.leaf->PoseVersion();
+        const std::uint64_t leafStamp = t.leaf->PoseStamp();
         c.write(t);
         for (const GameObject* o : all)
             ExpectMatchesChain(*o);
-        if (c.leafMoves) {
-            EXPECT_EQ(t.leaf->PoseVersion() != leafVersion, *c.leafMoves);
-        }
+        EXPECT_EQ(t.leaf->PoseStamp() != leafStamp, c.leafMoves);
         // Read twice: a cached value equals the first read.
         ReadAll(all);
         for (const GameObject* o : all)
