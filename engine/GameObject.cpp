@@ -224,6 +224,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!c->type_) c->type_ = TypeRegistry::Of(*c);
     if (c->type_) c->unusedSteps_ = c->type_->unusedSteps;
     components_.push_back(std::move(component));
+    ++componentsAdded_;
     Lifecycle::Attach(*c);
     return c;
 }

@@ -96,6 +96,9 @@ public:
     // Components.
     template <class T, class... Args> T* AddComponent(Args&&... args);
     Component* AddComponent(std::unique_ptr<Component> component);
+    // Moves on whenever a component joins an object through AddComponent. The copies that Instantiate
+    // makes are not counted: their objects are new, so nothing found before the copy sits on them.
+    static std::uint64_t ComponentsAdded() { return componentsAdded_; }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     template <class T> T* GetComponent() const;
@@ -149,6 +152,7 @@ private:
     static inline std::uint64_t watchedPoseChanges_ = 0;
     std::uint64_t poseStamp_ = 0;
     static inline std::uint64_t lastPoseStamp_ = 0;
+    static inline std::uint64_t componentsAdded_ = 0;
 
     mutable bool worldStale_ = true;
     mutable unsigned char worldCached_ = 0;

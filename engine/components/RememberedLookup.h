@@ -28,14 +28,15 @@ private:
     Ref<T> found_;
 };
 
-// The same as from.GetComponentInParent<T>(), for a T that counts the objects of its class ever made
-// (static Made()). The answer holds while the chain of objects from `from` up to the one it sits on (to
-// the top when there was none) is the same objects, the answer lives and is not destroyed, and no T has
-// been made since: only a new T, or an object moved into the chain, could come nearer.
+// The same as from.GetComponentInParent<T>(). The answer holds while the chain of objects from `from` up
+// to the one it sits on (to the top when there was none) is the same objects, the answer lives and is not
+// destroyed, and no component has joined an object since: only a T joining one of those objects, or an
+// object moved into the chain, could come nearer. (What joins counts, not what is made: a component may
+// be made long before it is added.)
 template <class T> class RememberedComponentInParent {
 public:
     T* Get(const GameObject& from) {
-        if (made_ == T::Made() && !chain_.empty())
+        if (added_ == GameObject::ComponentsAdded() && !chain_.empty())
             if (const GameObject* last = SameChain(from)) {
                 if (!answered_) {
                     if (last->Parent() == nullptr) return nullptr;
@@ -66,7 +67,7 @@ private:
 
     T* LookAgain(const GameObject& from) {
         chain_.clear();
-        made_ = T::Made();
+        added_ = GameObject::ComponentsAdded();
         answered_ = false;
         found_.Reset();
         // As GetComponentInParent looks: this object first, then each parent.
@@ -82,7 +83,7 @@ private:
     }
 
     std::vector<Id> chain_;
-    std::uint64_t made_ = 0;
+    std::uint64_t added_ = 0;
     bool answered_ = false;
     Ref<T> found_;
 };

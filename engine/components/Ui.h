@@ -26,16 +26,9 @@ public:
     int SortOrder = 0;
     float ScaleFactor() const;
 
-    Canvas() { ++made_; }
-    // Canvases ever made: a remembered look-up of an element's canvas looks again after a new one.
-    static std::uint64_t Made() { return made_; }
-
     static void Reflect(TypeBuilder<Canvas>& t) {
         t.Field("ReferenceResolution", &Canvas::ReferenceResolution).Field("SortOrder", &Canvas::SortOrder);
     }
-
-private:
-    inline static std::uint64_t made_ = 0;
 };
 
 // A rectangle anchored to its parent's edges: anchors are fractions of the parent rectangle, offsets are
@@ -57,10 +50,6 @@ public:
     glm::vec2 GetShift() const { return Shift; }
     void SetShift(glm::vec2 s) { Shift = s; }
 
-    UiRect() { ++made_; }
-    // Rectangles ever made: a remembered look-up of a parent rectangle looks again after a new one.
-    static std::uint64_t Made() { return made_; }
-
     static void Reflect(TypeBuilder<UiRect>& t) {
         t.Field("AnchorMin", &UiRect::AnchorMin)
             .Field("AnchorMax", &UiRect::AnchorMax)
@@ -72,7 +61,6 @@ public:
     }
 
 private:
-    inline static std::uint64_t made_ = 0;
     // Rect() is asked for many times a frame, each time up the whole chain of parents.
     mutable RememberedComponentInParent<Canvas> canvas_;
     mutable RememberedComponentInParent<UiRect> parentRect_;

@@ -7,7 +7,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,6 +148,49 @@ TEST_F(RememberedLookupTest, AnswersAsThePlainLookUpThroughEveryKindOfChange) {
         }
     }
     EXPECT_GT(rects, 10000) << "the changes keep rectangles about";
+}
+
+// A component made before a look-up and added after it, on the object itself or anywhere above it, is the
+// nearer answer from then on.
+TEST_F(RememberedLookupTest, FindsAComponentMadeBeforeTheLookUpAndAddedAfterIt) {
+    for (int joins = 0; joins < 3; ++joins) {
+        SCOPED_TRACE(joins);
+        GameObject* root = scene->CreateObject("Root");
+        root->AddComponent<Canvas>();
+        GameObject* top = scene->CreateObject("Top", root);
+        GameObject* middle = scene->CreateObject("Middle", top);
+        GameObject* element = scene->CreateObject("Element", middle);
+        GameObject* const chain[] = {element, middle, top};
+        engine::RememberedComponentInParent<Canvas> canvasAbove;
+        engine::RememberedComponentInParent<UiRect> rectAbove;
+
+        auto canvas = std::make_unique<Canvas>();
+        auto rect = std::make_unique<UiRect>();
+        ASSERT_EQ(canvasAbove.Get(*element), root->GetComponent<Canvas>());
+        ASSERT_EQ(rectAbove.Get(*element), nullptr);
+        Canvas* madeCanvas = canvas.get();
+        UiRect* madeRect = rect.get();
+        chain[joins]->AddComponent(std::move(canvas));
+        chain[joins]->AddComponent(std::move(rect));
+        EXPECT_EQ(canvasAbove.Get(*element), madeCanvas);
+        EXPECT_EQ(rectAbove.Get(*element), madeRect);
+        scene->DestroyImmediate(root);
+    }
+}
+
+// One remembered look-up asked of several objects in turn (a helper that places many images) answers for
+// the object it is asked of, not the one it found last.
+TEST_F(RememberedLookupTest, AnswersForTheObjectItIsAskedOf) {
+    GameObject* a = scene->CreateObject("A");
+    GameObject* b = scene->CreateObject("B", a);
+    GameObject* none = scene->CreateObject("None", b);
+    UiRect* onA = a->AddComponent<UiRect>();
+    UiRect* onB = b->AddComponent<UiRect>();
+    engine::RememberedComponent<UiRect> rectOf;
+    const std::pair<GameObject*, UiRect*> asks[] = {{a, onA}, {b, onB},        {b, onB}, {none, nullptr},
+                                                    {a, onA}, {none, nullptr}, {b, onB}};
+    for (const auto& [object, expected] : asks)
+        EXPECT_EQ(rectOf.Get(*object), expected) << object->Name();
 }
 
 } // namespace
