@@ -340,6 +340,37 @@ void Scene::Compact() {
     dirty_ = false;
 }
 
+bool Scene::ComesBefore(const Component& a, const Component& b) const {
+    const GameObject* oa = a.Owner();
+    const GameObject* ob = b.Owner();
+    if (oa == ob) {
+        for (const auto& c : oa->components_) {
+            if (c.get() == &b) return false;
+            if (c.get() == &a) return true;
+        }
+        return false;
+    }
+    auto chainOf = [](const GameObject* o) {
+        std::vector<const GameObject*> chain;
+        for (; o; o = o->parent_)
+            chain.push_back(o);
+        return chain; // from the object up to its top object
+    };
+    const std::vector<const GameObject*> ca = chainOf(oa), cb = chainOf(ob);
+    auto ia = ca.rbegin(), ib = cb.rbegin();
+    const GameObject* parent = nullptr;
+    for (; ia != ca.rend() && ib != cb.rend() && *ia == *ib; ++ia, ++ib)
+        parent = *ia;
+    // An object's components come before everything under it.
+    if (ia == ca.rend()) return true;
+    if (ib == cb.rend()) return false;
+    for (const auto& o : parent ? parent->children_ : roots_) {
+        if (o.get() == *ib) return false;
+        if (o.get() == *ia) return true;
+    }
+    return false;
+}
+
 GameObject* Scene::FindWithTag(const std::string& tag) const {
     GameObject* found = nullptr;
     for (const auto& root : roots_) {

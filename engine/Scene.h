@@ -61,6 +61,9 @@ public:
     // Searches skip inactive objects unless asked.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    // Whether a comes before b in the order the searches above go: the top objects in order, each object's
+    // components before its children's, depth first. For two components of this scene.
+    bool ComesBefore(const Component& a, const Component& b) const;
     GameObject* FindWithTag(const std::string& tag) const;
     GameObject* Find(const std::string& name) const;
     std::size_t ObjectCount() const;

@@ -140,7 +140,9 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
                 score = GroundDistance(candidate->Object().Position(), arrow->Object().Position());
                 if (score > _markerReach) continue;
             }
-            if (score < bestScore) {
+            // Of equal pads the first in the scene wins, as in a search of the scene now: pads may have
+            // moved since they were listed.
+            if (score < bestScore || (score == bestScore && best && scene->ComesBefore(*candidate, *best))) {
                 bestScore = score;
                 best = candidate;
             }

@@ -78,8 +78,8 @@ private:
     engine::Ref<PlayerBehaviour> _player;
     NextAct _acts;
     GuideWay _way; // the edge arrow's way round the buildings
-    // Every pad of the scene, shown or hidden, in the scene's order (the first of equal pads wins), gathered
-    // again only when a pad has been made or destroyed since.
+    // Every pad of the scene, shown or hidden, gathered again only when a pad has been made or destroyed
+    // since.
     std::vector<engine::Ref<TaskUpgrade>> _pads;
     std::optional<std::uint64_t> _padsCensus;
     engine::Ref<TutorialArrow> _searchedArrow; // the marker of the last search

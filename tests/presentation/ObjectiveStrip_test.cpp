@@ -6,7 +6,9 @@
 #include "presentation/ObjectiveStrip.h"
 #include "support/SceneFixture.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using Vantrel::Quarrow::ObjectiveStrip;
 using Vantrel::Quarrow::TaskUpgrade;
@@ -91,6 +93,33 @@ TEST_F(ObjectiveStripTest, OfEqualPricesTheFirstInTheSceneWins) {
     second->SetCost(19);
     Settle();
     EXPECT_EQ(TargetX(), 2.0f);
+}
+
+// Pads moved in the scene after the strip listed them change which of two equal prices comes first.
+TEST_F(ObjectiveStripTest, OfEqualPricesTheFirstInTheSceneWinsAfterPadsMove) {
+    engine::GameObject* site = scene->CreateObject("Site");
+    TaskUpgrade* first = AddPad("First", 1.0f, 20);
+    TaskUpgrade* second = AddPad("Second", 2.0f, 20);
+    engine::GameObject& a = first->Object();
+    engine::GameObject& b = second->Object();
+    Settle();
+    ASSERT_EQ(TargetX(), 1.0f);
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        float target;
+    };
+    const std::vector<Move> moves = {
+        {"the second under an object listed before the first", [&] { b.SetParent(site); }, 2.0f},
+        {"the second back to the top, now last", [&] { b.SetParent(nullptr); }, 1.0f},
+        {"the first under the second, after the second's own components", [&] { a.SetParent(&b); }, 2.0f},
+        {"the first before the second again", [&] { a.SetParent(site); }, 1.0f},
+    };
+    for (const Move& m : moves) {
+        m.move();
+        Settle();
+        EXPECT_EQ(TargetX(), m.target) << m.what;
+    }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
+#include <random>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -72,6 +75,31 @@ TEST_F(LookupTest, LookupsFollowComponentsAddedDestroyedAndParentsChanged) {
 
     scene->DestroyImmediate(top);
     EXPECT_EQ(other->GetComponentInChildren<Square>(), onOther);
+}
+
+// ComesBefore orders any two components as a search of the whole scene lists them, also after objects
+// moved under other parents and to the top.
+TEST_F(LookupTest, ComesBeforeOrdersAsTheSceneIsSearched) {
+    std::mt19937 random(7u);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 24; ++i) {
+        GameObject* parent =
+            objects.empty() || random() % 4 == 0 ? nullptr : objects[random() % objects.size()];
+        objects.push_back(scene->CreateObject("o", parent));
+        for (unsigned n = random() % 3; n > 0; --n)
+            objects.back()->AddComponent<Round>();
+    }
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* moved = objects[random() % objects.size()];
+        GameObject* under = random() % 5 == 0 ? nullptr : objects[random() % objects.size()];
+        if (!under || !under->IsChildOf(*moved)) moved->SetParent(under);
+        const std::vector<Round*> order = scene->FindObjectsOfType<Round>(true);
+        ASSERT_GT(order.size(), 10u);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            for (std::size_t j = 0; j < order.size(); ++j)
+                ASSERT_EQ(scene->ComesBefore(*order[i], *order[j]), i < j) << i << " " << j;
+    }
 }
 
 } // namespace
