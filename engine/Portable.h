@@ -36,6 +36,13 @@ template <class To, class From> To BitCast(const From& from) noexcept {
     return to;
 }
 
+// Bit for bit the same value: 0.0 and -0.0 differ, and a NaN equals only a NaN of the same bits. For
+// floats and the vectors and quaternions made of them (types without padding).
+template <class T> bool SameBits(const T& a, const T& b) noexcept {
+    static_assert(std::is_trivially_copyable_v<T>, "SameBits compares object representations");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // std::from_chars for float and double in the general format, independent of the locale: no leading
 // white space or '+', the longest number at the front, errc::result_out_of_range when it does not fit.
 // A form of its own where the standard library has none; ParseFloatingPoint is that form, for testing.

@@ -1,12 +1,11 @@
 #include "navigation/Agent.h"
 
 #include "engine/GameObject.h"
+#include "engine/Portable.h"
 #include "engine/Time.h"
 #include "engine/math/Math.h"
 
 #include <glm/geometric.hpp>
-
-#include <cstring>
 
 namespace Vantrel::Quarrow {
 
@@ -16,11 +15,6 @@ namespace {
 constexpr float kWalkAngleDegrees = 2.0f;
 // Keeps the look direction defined when the target lies straight above or below.
 constexpr float kLookNudge = 0.001f;
-
-// Bit for bit: 0.0 and -0.0 differ, and a NaN equals only the same NaN.
-template <class T> bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 } // namespace
 
@@ -86,8 +80,9 @@ void Agent::OnWaypointReached() {
 
 bool Agent::Rest::Holds(std::uint64_t nowStamp, glm::vec3 nowTarget, float turn, float move,
                         float nowDt) const {
-    return valid && stamp == nowStamp && SameBits(target, nowTarget) && SameBits(turnSpeed, turn) &&
-           SameBits(moveSpeed, move) && SameBits(dt, nowDt);
+    return valid && stamp == nowStamp && engine::SameBits(target, nowTarget) &&
+           engine::SameBits(turnSpeed, turn) && engine::SameBits(moveSpeed, move) &&
+           engine::SameBits(dt, nowDt);
 }
 
 void Agent::Update() {
@@ -121,7 +116,7 @@ void Agent::Update() {
         }
         SetRunning(false);
         const glm::quat facing = current->Rotation();
-        if (resting && _rest.stamp == self.PoseStamp() && SameBits(facing, _rest.facing)) {
+        if (resting && _rest.stamp == self.PoseStamp() && engine::SameBits(facing, _rest.facing)) {
             // The writes below, of the values the transform holds.
             self.RewriteLocalPose();
         } else {
@@ -129,8 +124,8 @@ void Agent::Update() {
             const glm::vec3 positionBefore = self.LocalPosition();
             self.SetRotation(engine::NlerpClamped(self.Rotation(), facing, TurnSpeed * dt));
             self.SetPosition(here + (target - here) * engine::Clamp01(MoveSpeed * dt));
-            _rest.valid = SameBits(self.LocalRotation(), rotationBefore) &&
-                          SameBits(self.LocalPosition(), positionBefore);
+            _rest.valid = engine::SameBits(self.LocalRotation(), rotationBefore) &&
+                          engine::SameBits(self.LocalPosition(), positionBefore);
             _rest.here = here;
             _rest.target = target;
             _rest.facing = facing;

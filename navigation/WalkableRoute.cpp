@@ -30,12 +30,6 @@ glm::vec2 Flat(glm::vec3 p) {
     return {p.x, p.z};
 }
 
-// Bit for bit the same point (a cached answer is reused only for exactly the same question).
-bool Same(glm::vec2 a, glm::vec2 b) {
-    return engine::BitCast<std::uint32_t>(a.x) == engine::BitCast<std::uint32_t>(b.x) &&
-           engine::BitCast<std::uint32_t>(a.y) == engine::BitCast<std::uint32_t>(b.y);
-}
-
 } // namespace
 
 void WalkableRoute::SetObstacles(std::vector<engine::Ref<engine::Collider>> solids) {
@@ -207,8 +201,8 @@ void WalkableRoute::Plan(glm::vec2 from, glm::vec2 to) {
     pathGoal_ = to;
     const glm::ivec2 start = Cell(from), goal = Cell(to);
     const bool besideWall = Blocked(start.x, start.y) && start != goal;
-    if (planned_ && start == plannedStart_ && goal == plannedGoal_ && Same(to, plannedTo_) &&
-        (!besideWall || Same(from, plannedFrom_))) {
+    if (planned_ && start == plannedStart_ && goal == plannedGoal_ && engine::SameBits(to, plannedTo_) &&
+        (!besideWall || engine::SameBits(from, plannedFrom_))) {
         path_ = plannedPath_;
         return;
     }
@@ -338,7 +332,7 @@ std::vector<glm::vec3> WalkableRoute::Way(glm::vec3 from, glm::vec3 to) {
 glm::vec3 WalkableRoute::Next(glm::vec3 from, glm::vec3 to) {
     Refresh();
     const glm::vec2 a = Flat(from), b = Flat(to);
-    if (repeatable_ && Same(a, askedFrom_) && Same(b, askedTo_))
+    if (repeatable_ && engine::SameBits(a, askedFrom_) && engine::SameBits(b, askedTo_))
         return answeredTo_ ? to : glm::vec3(path_.front().x, to.y, path_.front().y);
     // Every answer below but the one after a path left behind is what the same question asks again.
     repeatable_ = true;

@@ -14,7 +14,7 @@ namespace {
 
 // A weight sits on its target: exactly 1 while its parameter is set, exactly 0 otherwise.
 bool OnTarget(float weight, bool set) {
-    return BitCast<std::uint32_t>(weight) == BitCast<std::uint32_t>(set ? 1.0f : 0.0f);
+    return SameBits(weight, set ? 1.0f : 0.0f);
 }
 
 } // namespace

@@ -21,8 +21,7 @@ inline std::string_view SettingTypeName(const SettingValue& value) {
 // Floats compare by bits, so that writing the same NaN again is no change and 0 and -0 are told apart.
 inline bool SameSetting(const SettingValue& a, const SettingValue& b) {
     if (a.index() != b.index()) return false;
-    if (const float* fa = std::get_if<float>(&a))
-        return BitCast<std::uint32_t>(*fa) == BitCast<std::uint32_t>(std::get<float>(b));
+    if (const float* fa = std::get_if<float>(&a)) return SameBits(*fa, std::get<float>(b));
     return a == b;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Portable.h"
 
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -74,6 +75,20 @@ TEST(Portable, BitCastKeepsTheBits) {
     EXPECT_EQ(engine::BitCast<std::uint32_t>(1.0f), 0x3f800000u);
     EXPECT_EQ(engine::BitCast<std::uint32_t>(-0.0f), 0x80000000u);
     EXPECT_EQ(engine::BitCast<float>(0x40490fdbu), 3.14159274f);
+}
+
+TEST(Portable, SameBitsTellsApartWhatEqualityDoesNot) {
+    const float nan = engine::BitCast<float>(0x7fc00000u);
+    const float otherNan = engine::BitCast<float>(0x7fc00001u);
+    struct Case {
+        float a, b;
+        bool same;
+    };
+    for (const Case& c : {Case{1.5f, 1.5f, true}, Case{0.0f, -0.0f, false}, Case{nan, nan, true},
+                          Case{nan, otherNan, false}, Case{1.0f, std::nextafter(1.0f, 2.0f), false}}) {
+        EXPECT_EQ(engine::SameBits(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(engine::SameBits(glm::vec2(7.0f, c.a), glm::vec2(7.0f, c.b)), c.same);
+    }
 }
 
 } // namespace

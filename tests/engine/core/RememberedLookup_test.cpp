@@ -2,10 +2,10 @@
 // and rectangles added and destroyed, objects moved, copied, hidden and destroyed (their places reused).
 #include "support/SceneFixture.h"
 
+#include "engine/Portable.h"
 #include "engine/components/RememberedLookup.h"
 #include "engine/components/Ui.h"
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -32,11 +32,6 @@ engine::ScreenRect FreshRect(const UiRect& r) {
     out.min = parent.min + r.AnchorMin * size + (r.OffsetMin + r.Shift) * scale;
     out.max = parent.min + r.AnchorMax * size + (r.OffsetMax + r.Shift) * scale;
     return out;
-}
-
-bool SameBits(glm::vec2 a, glm::vec2 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
 }
 
 // An object of the test with the look-ups it keeps asking.
@@ -142,7 +137,7 @@ TEST_F(RememberedLookupTest, AnswersAsThePlainLookUpThroughEveryKindOfChange) {
             ASSERT_EQ(t.canvasOn.Get(*o), o->GetComponent<Canvas>());
             for (const UiRect* r : o->GetComponents<UiRect>()) {
                 const engine::ScreenRect got = r->Rect(), fresh = FreshRect(*r);
-                ASSERT_TRUE(SameBits(got.min, fresh.min) && SameBits(got.max, fresh.max));
+                ASSERT_TRUE(engine::SameBits(got.min, fresh.min) && engine::SameBits(got.max, fresh.max));
                 ++rects;
             }
         }
