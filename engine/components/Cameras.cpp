@@ -4,9 +4,11 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/components/Ui.h"
 #include "engine/math/Math.h"
 #include "engine/render/CameraProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -32,10 +34,21 @@ std::optional<glm::vec2> Camera::WorldToScreenPoint(glm::vec3 world) const {
     camera.fovDegrees = FieldOfView;
     camera.nearPlane = Near;
     camera.farPlane = Far;
+    camera.shiftY = ShiftY();
     const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     const auto at = WorldToScreen(camera, screen, world);
     if (!at) return std::nullopt;
     return at->pixel;
+}
+
+float Camera::ShiftY() const {
+    const GameObject* band = FrameBelow.Get();
+    const UiRect* rect = band ? band->GetComponent<UiRect>() : nullptr;
+    const float height = static_cast<float>(Screen::Height());
+    if (!rect || height <= 0.0f) return 0.0f;
+    // Whether or not the element shows: a picture that jumped whenever it came and went would be worse.
+    const float below = std::clamp(rect->Rect().min.y, 0.0f, height);
+    return below / height - 1.0f;
 }
 
 Camera* Camera::Main() {

@@ -18,8 +18,17 @@ public:
     // World labels farther than LabelNear from the camera step back, fully at LabelFar; 0 keeps all full.
     float LabelNear = 0.0f;
     float LabelFar = 0.0f;
+    // World labels are sized by the screen's height against 960 pixels, and never below this scale, under
+    // which they are too small to read (a phone on its side).
+    float LabelMinScale = 0.0f;
+    // An overlay element (a band across the top of the screen, such as a HUD's) that the view is framed
+    // below: the centre of the picture is the middle of the screen under the element's lower edge, so that
+    // what the camera looks at is never under it. Empty: the middle of the screen.
+    Ref<GameObject> FrameBelow;
 
     static Camera* Main();
+    // The lens shift that frames the view below FrameBelow, in halves of the screen's height.
+    float ShiftY() const;
     // Where a world point lands on the screen, pixels (origin bottom left); empty when it lies behind the
     // camera.
     std::optional<glm::vec2> WorldToScreenPoint(glm::vec3 world) const;
@@ -28,7 +37,9 @@ public:
             .Field("Near", &Camera::Near)
             .Field("Far", &Camera::Far)
             .Field("LabelNear", &Camera::LabelNear)
-            .Field("LabelFar", &Camera::LabelFar);
+            .Field("LabelFar", &Camera::LabelFar)
+            .Field("LabelMinScale", &Camera::LabelMinScale)
+            .Field("FrameBelow", &Camera::FrameBelow);
     }
 };
 

@@ -9,9 +9,9 @@
 namespace engine {
 
 float Canvas::ScaleFactor() const {
-    const float sx = static_cast<float>(Screen::Width()) / std::max(1.0f, ReferenceResolution.x);
-    const float sy = static_cast<float>(Screen::Height()) / std::max(1.0f, ReferenceResolution.y);
-    return std::min(sx, sy);
+    const float shorter = static_cast<float>(std::min(Screen::Width(), Screen::Height()));
+    const float reference = std::max(1.0f, std::min(ReferenceResolution.x, ReferenceResolution.y));
+    return std::max(shorter / reference, MinScale);
 }
 
 ScreenRect UiRect::Rect() const {

@@ -19,15 +19,20 @@ struct ScreenRect {
 };
 
 // The root of a screen overlay. Children lay out in reference pixels, scaled to the real screen so that
-// the overlay keeps its look in portrait, landscape and on dense displays.
+// the overlay keeps its look in portrait, landscape and on dense displays: the screen's shorter side
+// against the reference's, so that a phone turned on its side keeps the sizes it has upright, and never
+// below MinScale, under which text is too small to read.
 class Canvas : public Component {
 public:
     glm::vec2 ReferenceResolution{540.0f, 960.0f};
     int SortOrder = 0;
+    float MinScale = 0.0f;
     float ScaleFactor() const;
 
     static void Reflect(TypeBuilder<Canvas>& t) {
-        t.Field("ReferenceResolution", &Canvas::ReferenceResolution).Field("SortOrder", &Canvas::SortOrder);
+        t.Field("ReferenceResolution", &Canvas::ReferenceResolution)
+            .Field("SortOrder", &Canvas::SortOrder)
+            .Field("MinScale", &Canvas::MinScale);
     }
 };
 

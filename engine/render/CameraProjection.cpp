@@ -14,8 +14,11 @@ glm::mat4 ViewMatrix(const RenderCamera& camera) {
 
 glm::mat4 ProjectionMatrix(const RenderCamera& camera, float aspect) {
     // The LH form maps view +z into the screen, so +x stays on the right.
-    return glm::perspectiveLH_NO(glm::radians(camera.fovDegrees), std::max(aspect, 1e-4f), camera.nearPlane,
-                                 camera.farPlane);
+    glm::mat4 m = glm::perspectiveLH_NO(glm::radians(camera.fovDegrees), std::max(aspect, 1e-4f),
+                                        camera.nearPlane, camera.farPlane);
+    // Clip w is view z, so this adds shiftY to every point's normalised height.
+    m[2][1] += camera.shiftY;
+    return m;
 }
 
 std::optional<ScreenPoint> WorldToScreen(const RenderCamera& camera, glm::vec2 viewport, glm::vec3 world) {
@@ -28,7 +31,8 @@ std::optional<ScreenPoint> WorldToScreen(const RenderCamera& camera, glm::vec2 v
 
 Ray ScreenToWorldRay(const RenderCamera& camera, glm::vec2 viewport, glm::vec2 pixel) {
     const float aspect = viewport.x / std::max(viewport.y, 1.0f);
-    const glm::vec2 ndc = pixel / glm::max(viewport, glm::vec2(1.0f)) * 2.0f - 1.0f;
+    const glm::vec2 ndc =
+        pixel / glm::max(viewport, glm::vec2(1.0f)) * 2.0f - 1.0f - glm::vec2(0.0f, camera.shiftY);
     const float tanHalf = std::tan(glm::radians(camera.fovDegrees) * 0.5f);
     const glm::vec3 viewDirection =
         glm::normalize(glm::vec3(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1.0f));

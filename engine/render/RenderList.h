@@ -43,6 +43,9 @@ struct RenderCamera {
     // The camera looks along its local +z, with its local +y up and +x to the screen's right.
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fovDegrees = 60.0f; // vertical
+    // Where the view's centre lies on the screen, in halves of its height from the middle (-0.2: a tenth of
+    // the height below it): a lens shift, which moves the picture without turning the camera.
+    float shiftY = 0.0f;
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
 };

@@ -371,13 +371,16 @@ void BuildRenderList(Scene& scene, RenderList& out) {
 
     out.camera = RenderCamera{};
     glm::vec2 labelDepths(0.0f);
+    float labelMinScale = 0.0f;
     if (Camera* cam = Camera::Main()) {
+        labelMinScale = cam->LabelMinScale;
         labelDepths = {cam->LabelNear, cam->LabelFar};
         out.camera.position = cam->Owner()->Position();
         out.camera.rotation = cam->Owner()->Rotation();
         out.camera.fovDegrees = cam->FieldOfView;
         out.camera.nearPlane = cam->Near;
         out.camera.farPlane = cam->Far;
+        out.camera.shiftY = cam->ShiftY();
     }
     const Material& sky = scene.Skybox();
     if (!sky.Empty()) {
@@ -388,7 +391,8 @@ void BuildRenderList(Scene& scene, RenderList& out) {
     const float width = static_cast<float>(std::max(Screen::Width(), 1));
     const float height = static_cast<float>(std::max(Screen::Height(), 1));
     const ViewFrustum frustum(out.camera, width / height);
-    SceneWalk walk(out, frustum, height / 960.0f, glm::vec2(width, height), labelDepths);
+    SceneWalk walk(out, frustum, std::max(height / 960.0f, labelMinScale), glm::vec2(width, height),
+                   labelDepths);
     for (const auto& root : scene.Roots())
         walk.Visit(*root, glm::mat4(1.0f), PoseScope{});
 

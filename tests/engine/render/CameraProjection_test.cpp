@@ -62,17 +62,34 @@ TEST(WorldToScreen, PointsBehindOrBeforeTheNearPlaneAreNotOnScreen) {
     EXPECT_TRUE(WorldToScreen(camera, kViewport, {0, 0, 12}));
 }
 
+TEST(WorldToScreen, ALensShiftMovesThePictureWithoutTurningTheCamera) {
+    RenderCamera straight, shifted;
+    shifted.shiftY = -0.3f;
+    // The point ahead lands 0.15 of the height below the middle; every point moves by as much.
+    for (const glm::vec3 p : {glm::vec3(0, 0, 5), glm::vec3(1, 2, 9), glm::vec3(-2, -1, 4)}) {
+        const auto a = WorldToScreen(straight, kViewport, p);
+        const auto b = WorldToScreen(shifted, kViewport, p);
+        ASSERT_TRUE(a && b);
+        EXPECT_NEAR(b->pixel.x, a->pixel.x, 1e-3f);
+        EXPECT_NEAR(b->pixel.y, a->pixel.y - 0.15f * kViewport.y, 1e-2f);
+        EXPECT_NEAR(b->depth, a->depth, 1e-5f);
+    }
+}
+
 TEST(ScreenToWorldRay, RoundTripsThroughWorldToScreen) {
-    RenderCamera camera;
-    camera.position = {3, 8, -6};
-    camera.rotation = Yaw(30) * glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0));
-    for (const glm::vec2 pixel : {glm::vec2(270, 480), glm::vec2(10, 900), glm::vec2(530, 20)}) {
-        const Ray ray = ScreenToWorldRay(camera, kViewport, pixel);
-        EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
-        const auto back = WorldToScreen(camera, kViewport, ray.origin + ray.direction * 7.0f);
-        ASSERT_TRUE(back);
-        EXPECT_NEAR(back->pixel.x, pixel.x, 0.05f);
-        EXPECT_NEAR(back->pixel.y, pixel.y, 0.05f);
+    for (const float shift : {0.0f, -0.25f}) {
+        RenderCamera camera;
+        camera.position = {3, 8, -6};
+        camera.rotation = Yaw(30) * glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0));
+        camera.shiftY = shift;
+        for (const glm::vec2 pixel : {glm::vec2(270, 480), glm::vec2(10, 900), glm::vec2(530, 20)}) {
+            const Ray ray = ScreenToWorldRay(camera, kViewport, pixel);
+            EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+            const auto back = WorldToScreen(camera, kViewport, ray.origin + ray.direction * 7.0f);
+            ASSERT_TRUE(back);
+            EXPECT_NEAR(back->pixel.x, pixel.x, 0.05f);
+            EXPECT_NEAR(back->pixel.y, pixel.y, 0.05f);
+        }
     }
 }
 

@@ -83,8 +83,9 @@ TEST_F(WindowResize, PortraitThenLandscapeKeepsEachElementOnItsEdge) {
     Frame landscape = DrawFrame();
     ASSERT_EQ(landscape.width, 960);
     ASSERT_EQ(landscape.height, 540);
-    // The overlay scales with the smaller side: 540 / 960 of its reference size.
-    const float s = 540.0f / 960.0f;
+    // The overlay scales with the shorter side against the reference's shorter side: 540 / 540, so a screen
+    // turned on its side keeps the sizes it has upright.
+    const float s = 540.0f / 540.0f;
     ExpectBox(landscape, {16.0f * s, 540.0f - 78.0f * s}, {206.0f * s, 540.0f - 18.0f * s}, IsRed);
     ExpectBox(landscape, {480.0f - 200.0f * s, 40.0f * s}, {480.0f + 200.0f * s, 120.0f * s}, IsGreen);
 
