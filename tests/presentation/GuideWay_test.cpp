@@ -81,7 +81,7 @@ TEST_F(GuideWayGame, TheDashedLineGoesRoundTheSchool) {
 
 TEST_F(GuideWayGame, TheEdgeArrowPointsAlongTheWayNotThroughTheSchool) {
     // Further south: the mine's pad is off the screen.
-    Play({-5.5f, -5.0f});
+    Play({-5.5f, -10.0f});
     const auto* strip = scene->FindObjectOfType<ObjectiveStrip>();
     const auto* arrow = scene->Find("Objective Arrow");
     ASSERT_TRUE(arrow && arrow->ActiveInHierarchy()) << "the target is off the screen";
