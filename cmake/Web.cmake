@@ -64,11 +64,10 @@ function(quarrow_web_executable target)
         -sMIN_WEBGL_VERSION=2
         -sMAX_WEBGL_VERSION=2
         -sEXIT_RUNTIME=0
-        -sEXPORTED_FUNCTIONS=['_main','_quarrow_page_hidden','_quarrow_page_left','_quarrow_state_json','_quarrow_watch_level']
+        -sEXPORTED_FUNCTIONS=['_main','_quarrow_page_hidden','_quarrow_page_left','_quarrow_state_json','_quarrow_watch_level','_quarrow_store_copy_fails','_quarrow_store_copy_soon']
         -sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']
         # What SDL's audio calls but does not ask for; a file, since the names start with a '$'.
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/library-functions.txt
-        -lidbfs.js
         "SHELL:--pre-js ${page}/store.js"
         "SHELL:--pre-js ${page}/page.js"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"

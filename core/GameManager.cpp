@@ -230,6 +230,8 @@ bool GameManager::TrySpendMoney(int amount) {
 }
 
 void GameManager::UpdateTier(int tier) {
+    // Every purchase comes here: what it took, and a new tier, are the changes a player would miss most.
+    Store().CopySoon();
     if (_playerTier >= tier) return;
     SetPlayerTier(tier);
     if (tier % 2 == 1)
@@ -282,6 +284,7 @@ int GameManager::LoadTutorialStage() const {
 
 void GameManager::SavePlayerCarryLevel(int level) {
     SaveInt("PlayerCarryLevel", level);
+    Store().CopySoon(); // an upgrade bought
 }
 int GameManager::LoadPlayerCarryLevel() const {
     return ReadInt("PlayerCarryLevel", 1, 1);
@@ -289,6 +292,7 @@ int GameManager::LoadPlayerCarryLevel() const {
 
 void GameManager::SavePlayerSpeedLevel(int level) {
     SaveInt("PlayerSpeedLevel", level);
+    Store().CopySoon(); // an upgrade bought
 }
 int GameManager::LoadPlayerSpeedLevel() const {
     return ReadInt("PlayerSpeedLevel", 1, 1);
@@ -296,6 +300,7 @@ int GameManager::LoadPlayerSpeedLevel() const {
 
 void GameManager::SaveSpawnLevel(int level, int index) {
     SaveInt(Indexed("SpawnLevel", index), level);
+    Store().CopySoon(); // an upgrade bought
 }
 int GameManager::LoadSpawnLevel(int index) const {
     return ReadInt(Indexed("SpawnLevel", index), 1, 1);
@@ -303,6 +308,7 @@ int GameManager::LoadSpawnLevel(int index) const {
 
 void GameManager::SaveSpawnSpeed(int speedLevel, int index) {
     SaveInt(Indexed("SpawnSpeed", index), speedLevel);
+    Store().CopySoon(); // an upgrade bought
 }
 int GameManager::LoadSpawnSpeed(int index) const {
     return ReadInt(Indexed("SpawnSpeed", index), 1, 1);
@@ -317,6 +323,7 @@ int GameManager::LoadSpawnWorkerCount(int index) const {
 
 void GameManager::SaveTaskLevel(int taskID, int level) {
     SaveInt(Indexed("TaskLevel", taskID), level);
+    Store().CopySoon(); // an upgrade bought
 }
 int GameManager::LoadTaskLevel(int taskID) const {
     return ReadInt(Indexed("TaskLevel", taskID), 1, 1);

@@ -13,6 +13,10 @@
 #                               and bytes per save in headless Chromium (figures, not tests)
 #   scripts/web.sh lighthouse   build, then print Lighthouse's mobile figures of the served page, three
 #                               runs (bench/web/, Lighthouse at the version its lock file pins)
+#   scripts/web.sh kills [RANDOM [AFTER_PURCHASE [SEED]]]
+#                               build, then kill headless Chromium hard while the game plays itself (50
+#                               times at moments drawn from the seed, 20 right after a purchase) and print
+#                               how sound the store was after each and what was lost (figures, not tests)
 #
 # The libraries (SDL2, freetype, SDL2_ttf, Box2D, SQLite) are built from Debian's source packages, each
 # once into a prefix outside the work tree (QUARROW_WEB_CACHE; default /var/cache/quarrow-web/libs for
@@ -222,7 +226,7 @@ done
 
 # The browser tests and figures: Debian's chromium driven by puppeteer-core at the version the lock file
 # pins, and sqlite3 to read back the store.
-if [ "${1:-}" = test ] || [ "${1:-}" = measure ] || [ "${1:-}" = lighthouse ]; then
+if [ "${1:-}" = test ] || [ "${1:-}" = measure ] || [ "${1:-}" = lighthouse ] || [ "${1:-}" = kills ]; then
     install_missing chromium sqlite3
     # A machine may carry its own node with npm inside, which Debian's npm package conflicts with.
     command -v npm >/dev/null 2>&1 || install_missing nodejs npm
@@ -232,7 +236,9 @@ if [ "${1:-}" = test ] || [ "${1:-}" = measure ] || [ "${1:-}" = lighthouse ]; t
     fi
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     if [ "$1" = test ]; then
-        (cd tests/web && node --test --test-concurrency=1 web.test.mjs delivery.test.mjs)
+        (cd tests/web && node --test --test-concurrency=1 web.test.mjs delivery.test.mjs store.test.mjs)
+    elif [ "$1" = kills ]; then
+        (cd tests/web && node kills.mjs "${@:2}")
     else
         (cd tests/web && node measure.mjs)
     fi

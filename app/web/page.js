@@ -3,9 +3,34 @@
 (function () {
   var started = false;
 
-  // index.html?args=--autoplay%20--frames%20600 passes arguments to the game, as a command line would.
+  // A link must not be able to hurt the saved game: the address sets only options that touch no file
+  // (index.html?args=--mute). A script of the page's own origin that runs first (the tests) may give
+  // the whole command line as window.quarrowArguments.
+  var harmless = {
+    '--mute': null,
+    '--msaa': /^(0|2|4|8)$/
+  };
+  function fromAddress(text) {
+    var words = text.split(' ').filter(function (a) { return a; });
+    var args = [], ignored = [];
+    for (var i = 0; i < words.length; ++i) {
+      var w = words[i];
+      if (!Object.prototype.hasOwnProperty.call(harmless, w)) {
+        ignored.push(w);
+      } else if (harmless[w] === null) {
+        args.push(w);
+      } else if (i + 1 < words.length && harmless[w].test(words[i + 1])) {
+        args.push(w, words[++i]);
+      } else {
+        ignored.push(w);
+      }
+    }
+    if (ignored.length) console.warn('quarrow: ignored in the address: ' + ignored.join(' '));
+    return args;
+  }
   var query = new URLSearchParams(location.search);
-  if (query.has('args')) Module['arguments'] = query.get('args').split(' ').filter(function (a) { return a; });
+  if (Array.isArray(window.quarrowArguments)) Module['arguments'] = window.quarrowArguments.map(String);
+  else if (query.has('args')) Module['arguments'] = fromAddress(query.get('args'));
 
   Module['canvas'] = document.getElementById('canvas');
 
@@ -88,8 +113,39 @@
     Module['_quarrow_watch_level']();
   };
 
+  // A note over the game that the next touch or click takes away (it lets the touch through).
+  function notice(text) {
+    var box = document.getElementById('notice');
+    box.textContent = text;
+    box.style.display = 'block';
+    var hide = function () {
+      box.style.display = 'none';
+      document.removeEventListener('pointerdown', hide, true);
+    };
+    document.addEventListener('pointerdown', hide, true);
+  }
+
+  // The game's error lines, the last of which say why a start failed.
+  var errors = [];
+  Module['printErr'] = function (text) {
+    errors.push(text);
+    if (errors.length > 8) errors.shift();
+    console.error(text);
+  };
+
   Module['quarrowRefused'] = show;
+  Module['quarrowNotice'] = notice;
+  Module['quarrowSuperseded'] = function (text) {
+    show(text);
+    if (started) Module['_quarrow_page_left']();
+  };
   Module['onAbort'] = function (what) { show('Quarrow stopped: ' + what); };
+  // main returned without starting its frames: the start failed.
+  Module['postRun'] = [].concat(Module['postRun'] || [], [function () {
+    if (Module['quarrowRunning']) return;
+    var why = errors.filter(function (line) { return !/^quarrow store: /.test(line); });
+    show('Quarrow could not start' + (why.length ? ': ' + why.slice(-3).join(' ') : '.'));
+  }]);
 
   // The splash stays until the level shows (a scene without one, after a few seconds of frames).
   var shown = false;
@@ -120,7 +176,12 @@
       if (now - firstFrameAt > 4 * levelWait) reveal();
     }
     Module['quarrowFrames'] = (Module['quarrowFrames'] || 0) + 1;
-    Module['quarrowStore'].afterFrame();
+    // Nothing may leave the animation frame by a throw: it would stop the game.
+    try {
+      Module['quarrowStore'].afterFrame();
+    } catch (e) {
+      console.error('quarrow: copying the saved game: ' + e);
+    }
   };
 
   // Only once the game shows, so that the worker's copies do not compete with the first download (they

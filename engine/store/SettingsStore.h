@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -59,7 +60,16 @@ public:
     void Commit();
     // True while changes meant for a file cannot be kept there: it could not be opened for writing, or
     // the last commit failed. Never for a store made in memory.
-    bool SavingFails() const { return savingFails_; }
+    bool SavingFails() const { return savingFails_ || copyFails_; }
+    // Where the platform keeps the file's changes somewhere else as well (a browser copies them to its
+    // IndexedDB), that copy failing is saving failing: SavingFails() says so until the platform reports
+    // that the copy works again.
+    void SetCopyFails(bool fails) { copyFails_ = fails; }
+    // Asks for the next commit to be copied at once rather than at the platform's next turn: for changes
+    // a player would miss most (a purchase, a new tier). Where the file is all there is, nothing to do.
+    void CopySoon() { copySoon_ = true; }
+    // True once after CopySoon.
+    bool TakeCopySoon() { return std::exchange(copySoon_, false); }
     // Keys changed since the last commit.
     std::size_t PendingChanges() const { return pending_.size(); }
 
@@ -81,6 +91,8 @@ private:
     std::map<std::string, SettingValue, std::less<>> values_;
     std::set<std::string, std::less<>> pending_;
     bool savingFails_ = false;
+    bool copyFails_ = false;
+    bool copySoon_ = false;
     std::string lastError_; // of the last failed commit
 };
 

@@ -60,4 +60,23 @@ TEST_F(SaveWarningTest, HiddenAgainOnceTheStoreSavesAgain) {
     EXPECT_TRUE(TextsDrawn().empty());
 }
 
+// A browser copies the store elsewhere; while that copy fails nothing is saved, and the line says so until
+// a copy works again.
+TEST_F(SaveWarningTest, ShownWhileThePlatformsCopyFails) {
+    const auto dir = std::filesystem::temp_directory_path() / "quarrow-save-warning-copy";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Settings::SetStore(engine::SettingsStore::Open((dir / "settings.db").string()).store);
+    Frames(1);
+    EXPECT_EQ(warning->Shown(), "");
+    engine::Settings::Store().SetCopyFails(true);
+    Frames(1);
+    EXPECT_EQ(warning->Shown(), "Progress is not being saved");
+    engine::Settings::Store().SetCopyFails(false);
+    Frames(1);
+    EXPECT_EQ(warning->Shown(), "");
+    engine::Settings::SetStore(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -41,8 +41,6 @@ const saved = (s) => ({
   pads: s.tasks.map((t) => ({ id: t.id, active: t.active, level: t.level })),
 });
 
-const withArgs = (url, args) => url + '?args=' + encodeURIComponent(args);
-
 describe('from the web', () => {
   let site, browser, page;
   const responses = [];
@@ -147,8 +145,11 @@ describe('without a network', () => {
     await cdp.send('Network.emulateNetworkConditions',
       { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 
-    await page.goto(withArgs(site.url, '--autoplay --mute'));
+    // The address takes no --autoplay: the page's own script gives it, for this start only.
+    const autoplay = await page.evaluateOnNewDocument(() => { window.quarrowArguments = ['--autoplay', '--mute']; });
+    await page.goto(site.url);
     const bought = await buyFirstPad(page);
+    await page.removeScriptToEvaluateOnNewDocument(autoplay.identifier);
     await page.goto(site.url);
     await frames(page, 30, 0);
     assert.deepEqual(saved(await state(page)), saved(bought));
@@ -171,7 +172,7 @@ describe('a new build on the same address', () => {
   });
 
   test('the next start runs the new build with the same saved game, and the old build leaves the cache', async () => {
-    const page = await open(browser, withArgs(site.url, '--autoplay --mute'));
+    const page = await open(browser, site.url, undefined, { args: ['--autoplay', '--mute'] });
     const first = await shownAndKept(page);
     const bought = await buyFirstPad(page);
     await page.close({ runBeforeUnload: true });

@@ -48,7 +48,7 @@ for (const [visit, times] of Object.entries(visits)) {
 
 async function rate(label, viewport, args) {
   const browser = await launch();
-  const page = await open(browser, site.url + (args ? '?args=' + encodeURIComponent(args) : ''), viewport);
+  const page = await open(browser, site.url, viewport, { args: args ? args.split(' ') : null });
   await frames(page, 200); // past the loading scene
   const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   const n0 = await page.evaluate(() => Module.quarrowFrames);

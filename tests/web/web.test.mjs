@@ -73,7 +73,7 @@ describe('the saved game in the browser', () => {
   after(() => browser.close());
 
   test('a tab closed right after a purchase keeps it', async (t) => {
-    const page = await open(browser, site.url + '?args=--autoplay%20--mute');
+    const page = await open(browser, site.url, phone, { args: ['--autoplay', '--mute'] });
     t.after(() => page.isClosed() || page.close());
     // Autoplay walks to the first pad and pays for it; the tab goes in the frame that sees it bought.
     await page.waitForFunction(() => {
@@ -182,9 +182,9 @@ describe('on a computer', () => {
       const expected = fs.readFileSync(path.join(dir, 'dump.json'), 'utf8');
 
       // The headless run's screen: autoplay's pointer moves in screen pixels.
-      const args = [...run, '/tmp/dump.json', '--store', '/tmp/dump.db'].join(' ');
-      const page = await open(browser, site.url + '?args=' + encodeURIComponent(args),
-        { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true });
+      const args = [...run, '/tmp/dump.json', '--store', '/tmp/dump.db'];
+      const page = await open(browser, site.url, { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true },
+        { args });
       t.after(() => page.close());
       await page.waitForFunction(() => window.Module?.quarrowExitStatus !== undefined, { timeout: 300000 });
       assert.equal(await page.evaluate(() => Module.quarrowExitStatus), 0);

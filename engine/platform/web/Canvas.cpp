@@ -47,6 +47,39 @@ bool SoftwareRenderer() {
     return quarrow_js_software_renderer() != 0;
 }
 
+namespace {
+
+bool lost = false;
+bool restored = false;
+
+EM_BOOL OnContextLost(int, const void*, void*) {
+    lost = true;
+    return EM_TRUE; // prevents the default: the context may come back
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    lost = false;
+    restored = true;
+    return EM_TRUE;
+}
+
+} // namespace
+
+void WatchContextLoss() {
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_TRUE, OnContextRestored);
+}
+
+bool ContextLost() {
+    return lost;
+}
+
+bool TakeContextRestored() {
+    const bool was = restored;
+    restored = false;
+    return was;
+}
+
 void CanvasSize(int& width, int& height) {
     width = 0;
     height = 0;

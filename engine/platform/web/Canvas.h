@@ -17,4 +17,13 @@ float PageDensity();
 // debug extension), where multisampling costs more than the rest of the frame.
 bool SoftwareRenderer();
 
+// The canvas's WebGL context can be lost (the GPU process died, a phone reclaimed the tab's memory) and
+// given back later, empty: every texture, buffer and program must then be made anew. The browser gives
+// it back only to a page that asked for that, which this does.
+void WatchContextLoss();
+// True while the context is lost: nothing drawn then shows.
+bool ContextLost();
+// True once after the context came back.
+bool TakeContextRestored();
+
 } // namespace engine::web

@@ -8,6 +8,8 @@
 EM_JS(void, quarrow_js_after_frame, (), {
     if (Module.quarrowAfterFrame) Module.quarrowAfterFrame();
 });
+// A start that never gets here failed; the page shows why.
+EM_JS(void, quarrow_js_loop_started, (), { Module.quarrowRunning = true; });
 EM_JS(void, quarrow_js_game_over, (int status), {
     if (Module.quarrowGameOver) Module.quarrowGameOver(status);
 });
@@ -44,6 +46,7 @@ bool PlatformPacesFrames() {
 
 int RunFrameLoop(FrameLoop loop) {
     Current() = std::make_unique<FrameLoop>(std::move(loop));
+    quarrow_js_loop_started();
     // 0: the browser's animation frames; false: main returns now instead of unwinding the stack.
     emscripten_set_main_loop_arg(AnimationFrame, nullptr, 0, false);
     return 0;

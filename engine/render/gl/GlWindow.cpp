@@ -29,6 +29,9 @@ struct GlWindow::Impl {
     // Destroyed before the context they live in.
     std::unique_ptr<gl::GlRenderer> renderer;
     std::unique_ptr<gl::GlTextCache> text;
+    int samples = 0;
+    int canvasSamples = 0; // browser: the canvas multisamples itself, and frames go straight into it
+    std::string fontPath;
 
     // The primary pointer: the mouse, or the finger that went down while nothing was held.
     float maxPixelDensity = 2.0f;
@@ -65,6 +68,29 @@ struct GlWindow::Impl {
         web::FitCanvasToPage(*drawnAt);
     }
 #endif
+
+    // The renderer and the text cache with everything they hold on the GPU; also after a lost context
+    // came back, when all of it is gone. A missing font is logged, not a failure.
+    bool StartRenderer(std::string* error) {
+        renderer.reset();
+        text.reset();
+        std::string message;
+        text = std::make_unique<gl::GlTextCache>();
+        if (fontPath.empty()) {
+            Log::Error("no DejaVu font found; text is not drawn");
+        } else if (!text->Open(fontPath, &message)) {
+            Log::Error(message + "; text is not drawn");
+        }
+        renderer = std::make_unique<gl::GlRenderer>();
+        if (!renderer->Init(samples, &message)) {
+            *error = "renderer: " + message;
+            return false;
+        }
+#ifdef __EMSCRIPTEN__
+        renderer->DrawStraightToWindow(canvasSamples);
+#endif
+        return true;
+    }
 
     glm::ivec2 Drawable() const {
         int w = 0;
@@ -291,8 +317,6 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
-    impl->renderer = std::make_unique<gl::GlRenderer>();
-    std::string message;
     int samples = options.msaaSamples;
     if (samples < 0) {
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -304,21 +328,14 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     }
 #ifdef __EMSCRIPTEN__
     samples = 0;
+    impl->canvasSamples = antialias ? 4 : 0;
 #endif
-    if (!impl->renderer->Init(samples, &message)) {
-        *error = "renderer: " + message;
-        return nullptr;
-    }
+    impl->samples = samples;
+    impl->fontPath = options.fontPath.empty() ? gl::GlTextCache::DefaultFontPath() : options.fontPath;
+    if (!impl->StartRenderer(error)) return nullptr;
 #ifdef __EMSCRIPTEN__
-    impl->renderer->DrawStraightToWindow(antialias ? 4 : 0);
+    web::WatchContextLoss();
 #endif
-    impl->text = std::make_unique<gl::GlTextCache>();
-    const std::string font = options.fontPath.empty() ? gl::GlTextCache::DefaultFontPath() : options.fontPath;
-    if (font.empty()) {
-        Log::Error("no DejaVu font found; text is not drawn");
-    } else if (!impl->text->Open(font, &message)) {
-        Log::Error(message + "; text is not drawn");
-    }
 
     auto window = std::unique_ptr<GlWindow>(new GlWindow(std::move(impl)));
     Log::Info("window: " + window->Description());
@@ -345,6 +362,14 @@ void GlWindow::PollEvents(PlatformInput& input) {
 }
 
 void GlWindow::Render(const RenderList& list) {
+#ifdef __EMSCRIPTEN__
+    if (web::ContextLost()) return;
+    if (web::TakeContextRestored()) {
+        std::string error;
+        if (!impl_->StartRenderer(&error)) Log::Error("after the lost WebGL context came back: " + error);
+        Log::Info("the lost WebGL context came back; the renderer was made anew");
+    }
+#endif
     const glm::ivec2 size = impl_->Drawable();
     impl_->renderer->Render(list, size, *impl_->text);
     impl_->renderer->Target().BlitToWindow(size);
