@@ -18,6 +18,7 @@
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/components/Ui.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/platform/SoundStart.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/services/Analytics.h"
@@ -125,6 +126,10 @@ void Application::Poll() {
     engine::Input::SetKey(engine::Key::S, in.keys.s);
     engine::Input::SetKey(engine::Key::D, in.keys.d);
     if (in.drawableSize.x > 0) engine::Screen::Set(in.drawableSize.x, in.drawableSize.y, in.pixelDensity);
+    if (soundOnTouch_ && in.pointer.wentDown) {
+        soundOnTouch_ = false;
+        OpenAudio();
+    }
     if (in.quitRequested) quit_ = true;
     // Both in one poll: the window went away and came back.
     if (in.focusLost) SetPaused(true);
@@ -246,6 +251,7 @@ int Application::Start() {
         wo.width = options_.width;
         wo.height = options_.height;
         wo.vsync = options_.vsync;
+        wo.adaptDensity = !options_.autoplay;
         // A still picture is worth smooth edges whatever they cost.
         wo.msaaSamples = options_.msaa >= 0 ? options_.msaa : options_.screenshot.empty() ? -1 : 4;
         std::string error;
@@ -267,7 +273,10 @@ int Application::Start() {
         engine::Log::Info(window_->Description());
         const auto size = window_->DrawableSize();
         engine::Screen::Set(size.x, size.y);
-        OpenAudio();
+        if (engine::PlatformStartsSoundOnTouch())
+            soundOnTouch_ = true;
+        else
+            OpenAudio();
     } else {
         engine::Screen::Set(540, 960);
     }

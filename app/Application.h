@@ -82,6 +82,8 @@ private:
     int activeScene_ = -1;
     bool quit_ = false;
     bool paused_ = false;
+    // Sound opens with the first touch where it could not play before one anyway.
+    bool soundOnTouch_ = false;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last_;
     Clock::time_point paceDue_;

@@ -39,6 +39,7 @@ struct GlWindow::Impl {
     // The canvas's density, chosen from how long frames take.
     std::optional<DensityGovernor> density;
     std::optional<float> drawnAt;
+    bool adaptDensity = true;
     double lastPoll = 0.0;
 #endif
     bool held = false;
@@ -64,7 +65,10 @@ struct GlWindow::Impl {
         const double now = emscripten_get_now();
         if (lastPoll > 0.0) density->Frame(static_cast<float>((now - lastPoll) / 1000.0));
         lastPoll = now;
-        if (!drawnAt || !(held || Input::PointerHeld())) drawnAt = density->Density();
+        if (!adaptDensity)
+            drawnAt = top;
+        else if (!drawnAt || !(held || Input::PointerHeld() || Input::PressTaken()))
+            drawnAt = density->Density();
         web::FitCanvasToPage(*drawnAt);
     }
 #endif
@@ -307,6 +311,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     SDL_GL_MakeCurrent(impl->window, impl->context);
     impl->maxPixelDensity = options.maxPixelDensity;
 #ifdef __EMSCRIPTEN__
+    impl->adaptDensity = options.adaptDensity;
     impl->FitCanvas();
 #endif
     const int version = gl::GlVersion();

@@ -26,6 +26,9 @@ struct WindowOptions {
         false; // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (always in a browser)
     // Browser: the canvas fills the page, with at most this many pixels per CSS pixel.
     float maxPixelDensity = 2.0f;
+    // Browser: fewer pixels per CSS pixel while frames run long. Off for a driver that plans its pointer
+    // in screen pixels ahead of the frame (autoplay): the canvas then keeps its size.
+    bool adaptDensity = true;
 };
 
 // The windowed backend: an SDL window with an OpenGL context, its input, and drawing RenderLists.
