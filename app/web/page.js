@@ -107,6 +107,7 @@
   };
 
   Module['onRuntimeInitialized'] = function () {
+    Module['quarrowReady'] = true;
     loaded['quarrow.wasm'] = loaded['quarrow.data'] = 1;
     startup = 0.1;
     paint();

@@ -83,7 +83,15 @@ export async function open(browser, url, viewport = phone, { args = null, before
   if (args) await page.evaluateOnNewDocument((a) => { window.quarrowArguments = a; }, args);
   if (before) await page.evaluateOnNewDocument(before, beforeArg);
   await page.goto(url);
+  await ready(page);
   return page;
+}
+
+// The page asks for the game only after its first paint, so its load event comes before the game: this
+// waits until the game's code runs (its main is called next, in the same turn) or the page says why not.
+export async function ready(page) {
+  await page.waitForFunction(() => window.Module?.quarrowReady || document.getElementById('message')?.textContent,
+    { timeout: 120000, polling: 50 });
 }
 
 // Waits until the game has drawn `count` more frames than `after`.

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dist, frames, launch, open, root, serve, state } from './browser.mjs';
+import { dist, frames, launch, open, ready, root, serve, state } from './browser.mjs';
 
 const game = process.env.QUARROW_WEB_GAME || path.join(path.dirname(dist), 'game');
 
@@ -23,6 +23,7 @@ async function shownAndKept(page) {
 // Autoplay walks to the first pad and pays for it. The game is then stopped as a page that is left, in
 // the same turn, so that what it saved is what was read.
 async function buyFirstPad(page) {
+  await ready(page);
   await page.waitForFunction(() => {
     const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
     return s.tasks.some((t) => t.active);
