@@ -7,6 +7,7 @@
 #include "presentation/JoystickView.h"
 #include "presentation/MoneyFeedback.h"
 #include "presentation/ObjectiveStrip.h"
+#include "presentation/PadArmingCue.h"
 #include "presentation/PurchaseCelebration.h"
 #include "presentation/RefineryLoadSign.h"
 #include "presentation/SaveWarning.h"
@@ -50,6 +51,7 @@ void RegisterPresentationTypes() {
     engine::TypeRegistry::Register<ObjectiveStrip>("ObjectiveStrip");
     engine::TypeRegistry::Register<MoneyFeedback>("MoneyFeedback");
     engine::TypeRegistry::Register<PurchaseCelebration>("PurchaseCelebration");
+    engine::TypeRegistry::Register<PadArmingCue>("PadArmingCue");
 }
 
 } // namespace Vantrel::Quarrow
