@@ -23,7 +23,10 @@ var QuarrowStore = (function () {
   var webLocks = !!(navigator.locks && navigator.locks.request);
   // Without Web Locks: a mark renewed less than this long ago (ms) holds the store for its page.
   var lease = 3000;
-  var interval = 1000;        // ms: at most this much play is lost when the tab dies
+  // ms: a commit is copied at most this long after it was made, frames or not, so that a tab that dies
+  // loses less than a second of play even when the copy itself takes a while.
+  var interval = 500;
+  var due = null;             // the timer of the next copy
   var token = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 10);
 
   // starting -> saving | unsaved (nothing is copied) | superseded (another page holds the store)
@@ -496,7 +499,16 @@ var QuarrowStore = (function () {
   function afterFrame() {
     if (mode === 'saving') {
       var soon = Module['_quarrow_store_copy_soon'] && Module['_quarrow_store_copy_soon']();
-      if (soon || performance.now() - lastSync >= interval) sync();
+      var since = performance.now() - lastSync;
+      if (soon || since >= interval) {
+        sync();
+      } else if (due === null) {
+        // The next frame may be long in coming (a slow phone, a busy page).
+        due = setTimeout(function () {
+          due = null;
+          try { sync(); } catch (e) { err('quarrow store: ' + e); }
+        }, interval - since);
+      }
     }
     if (toldFailing !== failing && Module['_quarrow_store_copy_fails']) {
       toldFailing = failing;

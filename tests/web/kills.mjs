@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { bystander, frames, launch, open, serve, storedFiles } from './browser.mjs';
+import { bystander, launch, open, serve, storedFiles } from './browser.mjs';
 
 const randomKills = Number(process.argv[2] ?? 50);
 const purchaseKills = Number(process.argv[3] ?? 20);
@@ -110,7 +110,12 @@ async function round(next) {
     await reader.close();
     const sound = kind ? soundness(files) : 'sound';
     const page = await open(browser, gameUrl, undefined, { args: autoplay, before: sampler });
-    await frames(page, 1);
+    // The level comes after the boot scene and a second of loading: what the game came back with shows then.
+    await page.waitForFunction(() => {
+      if (!window.Module?._quarrow_state_json || !(Module.quarrowFrames > 0)) return false;
+      const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
+      return s.player && s.tasks.length > 0;
+    }, { timeout: 120000, polling: 'raf' });
     const back = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._quarrow_state_json())));
     const restored = progress(back);
     if (kind) {
@@ -125,7 +130,10 @@ async function round(next) {
       console.log(`${String(rounds.length).padStart(3)} ${kind.padEnd(8)} ${sound.padEnd(6)} lost ${typeof r.lost === 'number' ? r.lost.toFixed(2) + ' s' : r.lost}` +
         (kind === 'purchase' ? (r.kept ? ', purchase kept' : ', PURCHASE LOST') : ''));
     }
-    if (!next) return;
+    if (!next) {
+      await browser.close();
+      return;
+    }
     kind = next;
     const padsBefore = new Set(restored.pads ? restored.pads.split(',') : []);
     if (next === 'random') {
