@@ -7,7 +7,10 @@
 namespace engine {
 
 Component::~Component() {
-    if (owner_ && owner_->OwnerScene()) owner_->OwnerScene()->Unregister(this);
+    if (owner_ && owner_->OwnerScene()) {
+        owner_->OwnerScene()->Unregister(this);
+        owner_->OwnerScene()->Unindex(this);
+    }
 }
 
 std::string Component::PrintName() const {

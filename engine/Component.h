@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -75,6 +76,11 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     std::size_t sceneIndex_ = static_cast<std::size_t>(-1);
+    // Places in the scene's lists by class: one for the class and each registered base, nearest first.
+    static constexpr int kIndexedLevels = 4;
+    std::uint32_t classSlot_[kIndexedLevels] = {};
+    unsigned char indexedLevels_ = 0; // 0: not in a list
+    bool unindexed_ = false;          // in the scene without a list (a class not registered, or too deep)
     // Places in the scene's lists of components with a FixedUpdate, Update and LateUpdate of their own.
     std::size_t stepIndex_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                  static_cast<std::size_t>(-1)};

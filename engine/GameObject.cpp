@@ -225,6 +225,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (c->type_) c->unusedSteps_ = c->type_->unusedSteps;
     components_.push_back(std::move(component));
     ++componentsAdded_;
+    if (scene_) scene_->Index(c);
     Lifecycle::Attach(*c);
     return c;
 }

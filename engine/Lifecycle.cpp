@@ -76,6 +76,11 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
 }
 
 void Lifecycle::MoveToScene(GameObject& o, Scene* scene) {
+    if (o.scene_ != scene)
+        for (const auto& c : o.components_) {
+            if (o.scene_) o.scene_->Unindex(c.get());
+            if (scene) scene->Index(c.get());
+        }
     o.scene_ = scene;
     for (auto& child : o.children_)
         MoveToScene(*child, scene);

@@ -350,25 +350,78 @@ bool Scene::ComesBefore(const Component& a, const Component& b) const {
         }
         return false;
     }
-    auto chainOf = [](const GameObject* o) {
-        std::vector<const GameObject*> chain;
-        for (; o; o = o->parent_)
-            chain.push_back(o);
-        return chain; // from the object up to its top object
+    auto depth = [](const GameObject* o) {
+        int d = 0;
+        for (; o->parent_; o = o->parent_)
+            ++d;
+        return d;
     };
-    const std::vector<const GameObject*> ca = chainOf(oa), cb = chainOf(ob);
-    auto ia = ca.rbegin(), ib = cb.rbegin();
-    const GameObject* parent = nullptr;
-    for (; ia != ca.rend() && ib != cb.rend() && *ia == *ib; ++ia, ++ib)
-        parent = *ia;
+    int da = depth(oa), db = depth(ob);
+    for (; da > db; --da)
+        oa = oa->parent_;
     // An object's components come before everything under it.
-    if (ia == ca.rend()) return true;
-    if (ib == cb.rend()) return false;
-    for (const auto& o : parent ? parent->children_ : roots_) {
-        if (o.get() == *ib) return false;
-        if (o.get() == *ia) return true;
+    if (oa == ob) return false;
+    for (; db > da; --db)
+        ob = ob->parent_;
+    if (ob == oa) return true;
+    while (oa->parent_ != ob->parent_) {
+        oa = oa->parent_;
+        ob = ob->parent_;
+    }
+    for (const auto& o : oa->parent_ ? oa->parent_->children_ : roots_) {
+        if (o.get() == ob) return false;
+        if (o.get() == oa) return true;
     }
     return false;
+}
+
+void Scene::Index(Component* c) {
+    if (c->indexedLevels_ != 0 || c->unindexed_) return;
+    int levels = 0;
+    for (const TypeInfo* t = c->type_; t; t = t->base)
+        ++levels;
+    if (levels == 0 || levels > Component::kIndexedLevels) {
+        c->unindexed_ = true;
+        ++unindexed_;
+        return;
+    }
+    int k = 0;
+    for (const TypeInfo* t = c->type_; t; t = t->base, ++k) {
+        std::vector<Component*>& list = byClass_[t];
+        c->classSlot_[k] = static_cast<std::uint32_t>(list.size());
+        list.push_back(c);
+    }
+    c->indexedLevels_ = static_cast<unsigned char>(levels);
+}
+
+void Scene::Unindex(Component* c) {
+    if (c->unindexed_) {
+        c->unindexed_ = false;
+        --unindexed_;
+        return;
+    }
+    int k = 0;
+    for (const TypeInfo* t = c->type_; k < c->indexedLevels_; t = t->base, ++k) {
+        std::vector<Component*>& list = byClass_[t];
+        Component* last = list.back();
+        const std::uint32_t slot = c->classSlot_[k];
+        list[slot] = last;
+        int lk = 0;
+        for (const TypeInfo* u = last->type_; u != t; u = u->base)
+            ++lk;
+        last->classSlot_[lk] = slot;
+        list.pop_back();
+    }
+    c->indexedLevels_ = 0;
+}
+
+const std::vector<Component*>* Scene::Indexed(const std::type_info& type) const {
+    static const std::vector<Component*> none;
+    if (unindexed_ != 0) return nullptr;
+    const TypeInfo* info = TypeRegistry::Find(std::type_index(type));
+    if (!info) return nullptr;
+    auto it = byClass_.find(info);
+    return it == byClass_.end() ? &none : &it->second;
 }
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {

@@ -4,9 +4,12 @@
 #include "engine/Material.h"
 #include "engine/Routine.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -14,6 +17,7 @@ namespace engine {
 class PhysicsSystem;
 class TweenSystem;
 class Collider;
+class TypeInfo;
 
 // The loaded scene: owns its top-level objects and runs the frame. One frame, in this order: Start of
 // pending components; the fixed physics steps the accumulated time allows (FixedUpdate for all, the physics
@@ -58,12 +62,16 @@ public:
 
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
 
-    // Searches skip inactive objects unless asked.
+    // Searches skip inactive objects unless asked, and give what they find in the scene's order (see
+    // ComesBefore).
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     // Whether a comes before b in the order the searches above go: the top objects in order, each object's
     // components before its children's, depth first. For two components of this scene.
     bool ComesBefore(const Component& a, const Component& b) const;
+    // Calls fn(T*) for each live component of class T (or derived) in the scene that a search would find,
+    // in no particular order; for a caller that orders what it finds itself (ComesBefore breaks ties).
+    template <class T, class Fn> void ForEachObjectOfType(bool includeInactive, Fn&& fn) const;
     GameObject* FindWithTag(const std::string& tag) const;
     GameObject* Find(const std::string& name) const;
     std::size_t ObjectCount() const;
@@ -104,6 +112,16 @@ private:
 
     void Register(Component* c);
     void Unregister(Component* c);
+    void Index(Component* c);
+    void Unindex(Component* c);
+    // The list of the live components of a registered class and its registered subclasses, in no order;
+    // null when the index cannot answer (the class is not registered, or the scene holds a component of
+    // a class that is not).
+    const std::vector<Component*>* Indexed(const std::type_info& type) const;
+    static bool Searchable(const Component* c, bool includeInactive) {
+        return !c->Destroyed() && !c->Owner()->Destroying() &&
+               (includeInactive || c->Owner()->ActiveInHierarchy());
+    }
     void RunStarts();
     void RunFixedSteps(float deltaTime);
     void RunRoutines();
@@ -129,6 +147,12 @@ private:
     std::string name_;
     int buildIndex_ = -1;
     std::vector<std::unique_ptr<GameObject>> roots_;
+    // The scene's components by class, kept as they join and leave, each under its class and every
+    // registered base, so that a search looks at the matches alone. The registered hierarchy decides what
+    // a class's list holds; unindexed_ counts components of classes the index cannot place (searches then
+    // walk the scene).
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byClass_;
+    std::size_t unindexed_ = 0;
     std::vector<Component*> components_; // all components of the scene; nulls are compacted at frame end
     // The components whose class has its own FixedUpdate, Update or LateUpdate, in the order of
     // components_, so that the frame does not visit the many that have none.
@@ -151,6 +175,13 @@ private:
 
 template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
+    if (const std::vector<Component*>* list = Indexed(typeid(T))) {
+        for (Component* c : *list)
+            if (Searchable(c, includeInactive))
+                if (T* t = CachedCast<T>(c)) out.push_back(t);
+        std::sort(out.begin(), out.end(), [this](const T* a, const T* b) { return ComesBefore(*a, *b); });
+        return out;
+    }
     for (const auto& root : roots_)
         root->AppendComponentsInChildren(out, includeInactive);
     std::erase_if(out, [](const T* t) { return t->Owner()->Destroying(); });
@@ -158,9 +189,27 @@ template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive
 }
 
 template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
+    if (const std::vector<Component*>* list = Indexed(typeid(T))) {
+        T* first = nullptr;
+        for (Component* c : *list)
+            if (Searchable(c, includeInactive))
+                if (T* t = CachedCast<T>(c); t && (!first || ComesBefore(*t, *first))) first = t;
+        return first;
+    }
     for (const auto& root : roots_)
         if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
+}
+
+template <class T, class Fn> void Scene::ForEachObjectOfType(bool includeInactive, Fn&& fn) const {
+    if (const std::vector<Component*>* list = Indexed(typeid(T))) {
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if (Component* c = (*list)[i]; Searchable(c, includeInactive))
+                if (T* t = CachedCast<T>(c)) fn(t);
+        return;
+    }
+    for (T* t : FindObjectsOfType<T>(includeInactive))
+        fn(t);
 }
 
 } // namespace engine

@@ -22,12 +22,6 @@ public:
     // Fired when the pad has been paid in full.
     engine::Event<> UpgradeLevel;
 
-    TaskUpgrade() { ++census_; }
-    ~TaskUpgrade() override { ++census_; }
-    // Changes whenever a pad is made or destroyed anywhere, so that a list of a scene's pads can tell it is
-    // out of date without searching the scene again.
-    static std::uint64_t Census() { return census_; }
-
     bool Max() const { return _max; }
     // At max nothing is for sale: the label reads "MAX" and the fill is empty.
     void SetMax(bool max);
@@ -64,7 +58,6 @@ protected:
     bool Set = false;
 
 private:
-    inline static std::uint64_t census_ = 0;
     static float PaymentDuration();
     void PaymentStep(float step);
 

@@ -109,8 +109,8 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
 
     // Looking through every pad is kept off most frames: again after a while, and at once when the marker
     // moves on, the pad found is gone, or a level has just been restored (the pads it shows were hidden
-    // a moment before). A search that found none waits too. The pads are listed once and listed again only
-    // when one has been made or destroyed, not searched for in the whole scene each time.
+    // a moment before). A search that found none waits too. It goes through the scene's pads alone, in no
+    // particular order.
     _sinceSearch += engine::Time::DeltaTime();
     const TaskUpgrade* pad = _pad.Get();
     const bool padGone = _pad.WasSet() && (!pad || !pad->Object().ActiveInHierarchy());
@@ -121,32 +121,20 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
         _searchedArrow.Reset(arrow);
         TaskUpgrade* best = nullptr;
         float bestScore = std::numeric_limits<float>::max();
-        if (_padsCensus != TaskUpgrade::Census()) {
-            _pads.clear();
-            for (const TaskUpgrade* found : scene->FindObjectsOfType<TaskUpgrade>(true))
-                _pads.emplace_back(found);
-            _padsCensus = TaskUpgrade::Census();
-        }
-        for (const engine::Ref<TaskUpgrade>& ref : _pads) {
-            TaskUpgrade* candidate = ref.Get();
-            // What a search of the scene would skip: hidden, or going at the end of the frame.
-            if (!candidate || candidate->Destroyed() || !candidate->Object().ActiveInHierarchy() ||
-                candidate->Object().Destroying())
-                continue;
-            if (!OnSale(*candidate)) continue;
+        scene->ForEachObjectOfType<TaskUpgrade>(false, [&](TaskUpgrade* candidate) {
+            if (!OnSale(*candidate)) return;
             // In the tutorial, the pad at the marker; afterwards, the cheapest.
             float score = static_cast<float>(candidate->GetRemainingCost());
             if (arrow) {
                 score = GroundDistance(candidate->Object().Position(), arrow->Object().Position());
-                if (score > _markerReach) continue;
+                if (score > _markerReach) return;
             }
-            // Of equal pads the first in the scene wins, as in a search of the scene now: pads may have
-            // moved since they were listed.
+            // Of equal pads the first in the scene wins.
             if (score < bestScore || (score == bestScore && best && scene->ComesBefore(*candidate, *best))) {
                 bestScore = score;
                 best = candidate;
             }
-        }
+        });
         _pad.Reset(best);
         // Nothing on a pad: the site may be finished, or only waiting for its next tier or the panels.
         _finished = !best && !arrow && SiteCompletion::Of(*scene).Finished();

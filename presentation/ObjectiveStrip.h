@@ -77,11 +77,7 @@ private:
     engine::Ref<TaskUpgrade> _pad;
     engine::Ref<PlayerBehaviour> _player;
     NextAct _acts;
-    GuideWay _way; // the edge arrow's way round the buildings
-    // Every pad of the scene, shown or hidden, gathered again only when a pad has been made or destroyed
-    // since.
-    std::vector<engine::Ref<TaskUpgrade>> _pads;
-    std::optional<std::uint64_t> _padsCensus;
+    GuideWay _way;                             // the edge arrow's way round the buildings
     engine::Ref<TutorialArrow> _searchedArrow; // the marker of the last search
     // Looked up every frame: the canvas above, the arrow's, the strip's and the text's rectangles.
     engine::RememberedComponentInParent<engine::Canvas> _canvas;
