@@ -109,6 +109,13 @@ export async function frames(page, count, after = null) {
   return start + count;
 }
 
+// Waits until the level shows (the splash lifts): before it, the game's state is that of no level yet,
+// however many frames it has drawn.
+export async function shown(page) {
+  await frames(page, 1, 0);
+  await page.waitForFunction(() => window.Module?.quarrowShown !== undefined, { timeout: 120000, polling: 50 });
+}
+
 // The game's state as --dump writes it.
 export async function state(page) {
   return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._quarrow_state_json())));

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { dist, frames, launch, open, ready, root, serve, state } from './browser.mjs';
+import { dist, frames, launch, open, ready, root, serve, shown, state } from './browser.mjs';
 
 const game = process.env.QUARROW_WEB_GAME || path.join(path.dirname(dist), 'game');
 
@@ -152,7 +152,7 @@ describe('without a network', () => {
     const bought = await buyFirstPad(page);
     await page.removeScriptToEvaluateOnNewDocument(autoplay.identifier);
     await page.goto(site.url);
-    await frames(page, 30, 0);
+    await shown(page);
     assert.deepEqual(saved(await state(page)), saved(bought));
     await page.close();
   });

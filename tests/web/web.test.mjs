@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { frames, launch, open, phone, root, serve, state, storedFiles } from './browser.mjs';
+import { frames, launch, open, phone, root, serve, shown, state, storedFiles } from './browser.mjs';
 import { countIn, decodePng } from './png.mjs';
 
 const coinYellow = (r, g, b) => r > 220 && g > 160 && g < 230 && b < 110;
@@ -88,7 +88,7 @@ describe('the saved game in the browser', () => {
 
     const again = await open(browser, site.url);
     try {
-      await frames(again, 30);
+      await shown(again);
       const back = await state(again);
       assert.equal(back.money, bought.money);
       assert.equal(back.tier, bought.tier);
@@ -112,7 +112,7 @@ describe('the saved game in the browser', () => {
     const before = await state(page);
     assert.ok(before.money < 100, 'the purchase of the test before is in the store');
     await page.reload();
-    await frames(page, 30, 0);
+    await shown(page);
     const after = await state(page);
     assert.equal(after.money, before.money);
     // The game saves the position each time the player has gone a quarter of a metre from the last one.
