@@ -1,6 +1,8 @@
 // What stops the character stays where it is at every level of every facility of the default level, and a
 // school's room, where the recruits sit at their desks, is closed to the character at every level: its
 // doors let workers through, who walk their ways, but not the character's body.
+#include "support/GameSceneLoad.h"
+
 #include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
@@ -55,25 +57,12 @@ Solid SolidOf(const engine::Collider& c) {
             d.kind == engine::ShapeDesc::Kind::Circle ? d.radius : 0.0f};
 }
 
-class SolidAtEveryLevel : public ::testing::Test {
+class SolidAtEveryLevel : public GameSceneLoad {
 protected:
-    void SetUp() override {
-        engine::RegisterEngineTypes();
-        Vantrel::Quarrow::RegisterGameTypes();
-        engine::Analytics::SetFile("");
-        engine::Time::Reset();
-        engine::Random::Seed(1);
-    }
-    void TearDown() override {
-        scene_.reset();
-        engine::Scene::SetActive(nullptr);
-        engine::AssetDatabase::SetCurrent(nullptr);
-        engine::Log::Clear();
-    }
-
     // Every facility bought, every one at the given level (or its last).
     void Load(int level) {
-        TearDown();
+        scene.reset();
+        engine::Scene::SetActive(nullptr);
         auto s = engine::SettingsStore::InMemory();
         s->SetInt("Tier", 6);
         s->SetInt("Tutorial", 19);
@@ -87,23 +76,14 @@ protected:
         }
         s->SetFloat("PlayerPosX", 0.0f);
         s->SetFloat("PlayerPosZ", -10.0f);
-        s->Commit();
-        engine::Settings::SetStore(std::move(s));
-        db_ = std::make_unique<engine::AssetDatabase>(QUARROW_DATA_DIR);
-        engine::AssetDatabase::SetCurrent(db_.get());
-        auto data = db_->LoadScene("scenes/game.json");
-        ASSERT_TRUE(data && db_->Errors().empty());
-        scene_ = std::make_unique<engine::Scene>(data->name);
-        engine::Scene::SetActive(scene_.get());
-        scene_->AdoptAll(std::move(data->roots));
-        for (int i = 0; i < 240; ++i)
-            scene_->Frame(1.0f / 60.0f);
+        Open(std::move(s));
+        Frames(240);
     }
 
     // The solid colliders that are shown, by the facility (a child of the level) they belong to.
     std::map<std::string, std::vector<Solid>> Solids() const {
         std::map<std::string, std::vector<Solid>> out;
-        for (engine::Collider* c : scene_->FindObjectsOfType<engine::Collider>()) {
+        for (engine::Collider* c : scene->FindObjectsOfType<engine::Collider>()) {
             if (c->IsTrigger || c->Owner()->GetComponentInParent<engine::Rigidbody>()) continue;
             const engine::GameObject* facility = c->Owner();
             while (facility->Parent() && facility->Parent()->Parent())
@@ -112,9 +92,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<engine::AssetDatabase> db_;
-    std::unique_ptr<engine::Scene> scene_;
 };
 
 TEST_F(SolidAtEveryLevel, EveryFacilityKeepsItsSolidPartsAtEveryLevel) {
@@ -140,12 +117,12 @@ TEST_F(SolidAtEveryLevel, ASchoolsRoomIsClosedToTheCharacterAtEveryLevel) {
     for (int level = 1; level <= 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Load(level);
-        const auto* player = scene_->FindObjectOfType<Vantrel::Quarrow::PlayerBehaviour>();
+        const auto* player = scene->FindObjectOfType<Vantrel::Quarrow::PlayerBehaviour>();
         const float radius = player->Object().GetComponent<engine::CapsuleCollider>()->Radius;
         std::vector<Solid> solids;
         for (const auto& [facility, list] : Solids())
             solids.insert(solids.end(), list.begin(), list.end());
-        const auto schools = scene_->FindObjectsOfType<Vantrel::Quarrow::SchoolBehaviour>();
+        const auto schools = scene->FindObjectsOfType<Vantrel::Quarrow::SchoolBehaviour>();
         ASSERT_EQ(schools.size(), 3u);
         for (const auto* school : schools) {
             SCOPED_TRACE(school->Object().Name());

@@ -1,6 +1,8 @@
 // The HUD's band across the top of the screen (the money counter and the objective strip), upright and on
 // its side: its texts and the world's labels keep a readable size, the camera frames the world below it, the
 // guide's arrow never leaves a target under it, and world labels stay off it.
+#include "support/GameSceneLoad.h"
+
 #include "app/GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
@@ -28,8 +30,6 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
 // Part way through the game: three buildings bought and the iron mine on offer, so the strip is up.
 std::unique_ptr<engine::SettingsStore> MidGame(glm::vec2 at) {
     auto s = engine::SettingsStore::InMemory();
@@ -42,60 +42,33 @@ std::unique_ptr<engine::SettingsStore> MidGame(glm::vec2 at) {
     return s;
 }
 
-class HudBand : public ::testing::Test {
+class HudBand : public GameSceneLoad {
 protected:
-    void SetUp() override {
-        engine::RegisterEngineTypes();
-        Vantrel::Quarrow::RegisterGameTypes();
-        engine::Analytics::SetFile("");
-        engine::Time::Reset();
-        engine::Random::Seed(1);
-        engine::Input::Reset();
-    }
-
     void TearDown() override {
-        scene_.reset();
-        engine::Scene::SetActive(nullptr);
-        engine::AssetDatabase::SetCurrent(nullptr);
-        engine::Input::Reset();
-        engine::Log::Clear();
+        GameSceneLoad::TearDown();
         engine::Screen::Set(540, 960, 1.0f);
     }
 
     void Load(std::unique_ptr<engine::SettingsStore> store) {
-        scene_.reset();
+        scene.reset();
         engine::Scene::SetActive(nullptr);
-        store->Commit();
-        engine::Settings::SetStore(std::move(store));
-        db_ = std::make_unique<engine::AssetDatabase>(QUARROW_DATA_DIR);
-        engine::AssetDatabase::SetCurrent(db_.get());
-        auto data = db_->LoadScene("scenes/game.json");
-        ASSERT_TRUE(data && db_->Errors().empty());
-        scene_ = std::make_unique<engine::Scene>(data->name);
-        engine::Scene::SetActive(scene_.get());
-        scene_->AdoptAll(std::move(data->roots));
+        Open(std::move(store));
         Run(150);
     }
 
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            scene_->Frame(kDt);
-    }
+    void Run(int frames) { Frames(frames); }
 
     engine::GameObject& Player() const {
-        return scene_->FindObjectOfType<Vantrel::Quarrow::PlayerBehaviour>()->Object();
+        return scene->FindObjectOfType<Vantrel::Quarrow::PlayerBehaviour>()->Object();
     }
 
     const Vantrel::Quarrow::ObjectiveStrip& Objective() const {
-        return *scene_->FindObjectOfType<Vantrel::Quarrow::ObjectiveStrip>();
+        return *scene->FindObjectOfType<Vantrel::Quarrow::ObjectiveStrip>();
     }
 
     engine::ScreenRect Strip() const {
-        return scene_->Find("Objective Strip")->GetComponent<engine::UiRect>()->Rect();
+        return scene->Find("Objective Strip")->GetComponent<engine::UiRect>()->Rect();
     }
-
-    std::unique_ptr<engine::AssetDatabase> db_;
-    std::unique_ptr<engine::Scene> scene_;
 };
 
 struct Screen {
@@ -115,9 +88,9 @@ TEST_F(HudBand, TextsAreSizedByTheScreensShorterSideAndNoTextIsTooSmallToRead) {
         SCOPED_TRACE(s.name);
         engine::Screen::Set(s.width, s.height);
         Load(MidGame({-4.0f, 12.0f}));
-        ASSERT_TRUE(scene_->Find("Objective Strip")->ActiveInHierarchy());
+        ASSERT_TRUE(scene->Find("Objective Strip")->ActiveInHierarchy());
         engine::RenderList list;
-        engine::BuildRenderList(*scene_, list);
+        engine::BuildRenderList(*scene, list);
         std::map<std::string, float> sizes;
         for (const engine::OverlayItem& item : list.overlay)
             if (const auto* text = std::get_if<engine::OverlayText>(&item)) {
@@ -172,7 +145,7 @@ TEST_F(HudBand, TheGuidesArrowShowsForATargetUnderTheStripAndNotForOneBelowIt) {
         store->SetFloat("PlayerPosZ", -4.0f);
         Load(std::move(store));
         const engine::GameObject* arrow = nullptr;
-        for (auto* image : scene_->FindObjectsOfType<engine::UiImage>(true))
+        for (auto* image : scene->FindObjectsOfType<engine::UiImage>(true))
             if (image->Object().Name() == "Objective Arrow") arrow = &image->Object();
         ASSERT_TRUE(arrow);
         ASSERT_TRUE(Objective().HasObjective());
@@ -237,11 +210,11 @@ TEST_F(HudBandDrawn, OnAScreenOnItsSideWorldLabelsStayOffTheCounterAndTheStrip) 
         SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
         Load(MidGame(at));
         engine::RenderList list;
-        engine::BuildRenderList(*scene_, list);
+        engine::BuildRenderList(*scene, list);
         window_->Render(list);
         const auto& labels = window_->LastLabels();
         EXPECT_GE(labels.size(), 3u);
-        const engine::ScreenRect counter = scene_->Find("Money")->GetComponent<engine::UiRect>()->Rect();
+        const engine::ScreenRect counter = scene->Find("Money")->GetComponent<engine::UiRect>()->Rect();
         const engine::ScreenRect strip = Strip();
         for (const engine::DrawnLabel& label : labels)
             for (const engine::ScreenRect& r : {counter, strip})
