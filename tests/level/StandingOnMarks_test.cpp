@@ -49,12 +49,6 @@ Polygon Hull(std::vector<glm::vec2> p) {
     return h;
 }
 
-bool Inside(const Polygon& convex, glm::vec2 q) {
-    for (std::size_t i = 0; i < convex.size(); ++i)
-        if (Cross(convex[i], convex[(i + 1) % convex.size()], q) < 0.0f) return false;
-    return true;
-}
-
 // Two convex outlines meet unless an edge of one separates them.
 bool Meet(const Polygon& a, const Polygon& b) {
     for (const Polygon* p : {&a, &b})
@@ -196,31 +190,38 @@ protected:
                 hi = glm::max(hi, glm::vec2(p.x, p.z));
             }
         constexpr float kStep = 0.1f;
-        // A body clear of the mark by this much more than its own radius is clearly off it.
+        // A figure drawn this much wider than its body and meeting nothing of the mark is clearly off it;
+        // one whose middle, its body less this much on every side, is drawn over the mark is on it.
         constexpr float kClear = 0.1f;
+        constexpr float kMiddle = 0.2f;
         Verdict v;
         for (float z = lo.y - 3.0f; z <= hi.y + 2.0f; z += kStep)
             for (float x = lo.x - 2.0f; x <= hi.x + 2.0f; x += kStep) {
                 const glm::vec3 feet(x, 0.0f, z);
                 const engine::RenderCamera cam = camera_.At(feet);
                 auto draw = [&](glm::vec3 p) { return engine::WorldToScreen(cam, camera_.screen, p)->pixel; };
-                std::vector<glm::vec2> bodyPoints;
-                for (float h : {0.0f, height_ * 0.25f, height_ * 0.5f, height_ * 0.75f, height_})
-                    for (int i = 0; i < 16; ++i) {
-                        const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
-                        bodyPoints.push_back(draw(feet + glm::vec3((radius_ + kClear) * std::cos(a), h,
-                                                                   (radius_ + kClear) * std::sin(a))));
-                    }
-                const Polygon drawnBody = Hull(bodyPoints);
-                const glm::vec2 drawnMiddle = draw(feet + glm::vec3(0.0f, height_ * 0.5f, 0.0f));
+                // The figure as drawn, from its feet to the top of its head. It is on the mark wherever any
+                // of its middle is drawn over it: the head alone over a ring's near rim is enough.
+                auto drawnBody = [&](float radius) {
+                    std::vector<glm::vec2> points;
+                    for (float h : {0.0f, height_ * 0.25f, height_ * 0.5f, height_ * 0.75f, height_})
+                        for (int i = 0; i < 16; ++i) {
+                            const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
+                            points.push_back(
+                                draw(feet + glm::vec3(radius * std::cos(a), h, radius * std::sin(a))));
+                        }
+                    return Hull(points);
+                };
+                const Polygon narrow = drawnBody(radius_ - kMiddle);
+                const Polygon wide = drawnBody(radius_ + kClear);
                 bool over = false, off = true;
                 for (const Mark& mark : marks) {
                     Polygon drawnMark;
                     for (const glm::vec3& p : mark.Outline())
                         drawnMark.push_back(draw(p));
                     drawnMark = Hull(drawnMark);
-                    over = over || mark.Covers(feet) || Inside(drawnMark, drawnMiddle);
-                    off = off && !Meet(drawnBody, drawnMark);
+                    over = over || mark.Covers(feet) || Meet(narrow, drawnMark);
+                    off = off && !Meet(wide, drawnMark);
                 }
 
                 world.TeleportBody(body, {x, z}, 0.0f);
