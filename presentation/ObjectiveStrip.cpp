@@ -189,24 +189,23 @@ void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
         arrow->Object().SetActive(false);
         return;
     }
-    // The arrow points the way the character can walk: at the first corner of the way round the buildings
-    // that lies off the screen (the target itself when nothing is in between).
+    // The arrow points the way the character can walk, from where it stands: at the first corner of the way
+    // round the buildings (the target itself when nothing is in between), the one point of that way in plain
+    // sight of the character; a later one, off the screen or not, may lie behind a wall.
     glm::vec3 aim = target;
+    glm::vec2 from = centre;
     if (const PlayerBehaviour* player = _player.Get())
         if (const engine::Scene* scene = Object().OwnerScene()) {
-            const std::vector<glm::vec3>& walk =
-                _way.To(*scene, player->Object().Position(), target, engine::Time::DeltaTime());
-            for (std::size_t i = 1; i < walk.size(); ++i)
-                if (!onScreen(walk[i])) {
-                    aim = walk[i];
-                    break;
-                }
+            const glm::vec3 at = player->Object().Position();
+            const std::vector<glm::vec3>& walk = _way.To(*scene, at, target, engine::Time::DeltaTime());
+            if (walk.size() > 1) aim = walk[1];
+            if (const auto seen = camera->WorldToScreenPoint(at)) from = *seen;
         }
     target = aim;
     _aim = aim;
     glm::vec2 way(0.0f);
     if (const auto at = camera->WorldToScreenPoint(target)) {
-        way = *at - centre;
+        way = *at - from;
     } else {
         // Behind the camera: the way along the ground, as the camera sees it.
         const engine::GameObject& eye = camera->Object();

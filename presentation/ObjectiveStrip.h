@@ -50,8 +50,8 @@ public:
     bool HasObjective() const { return _hasObjective; }
     // Where the edge arrow points this frame: the objective's target, or the ore that pays for it.
     glm::vec3 Pointed() const { return _pointed; }
-    // What the edge arrow aims at while shown: the first point off the screen of the way the character can
-    // walk to Pointed().
+    // What the edge arrow aims at while shown: the first corner of the way the character can walk to
+    // Pointed(), or Pointed() itself when the way is straight.
     glm::vec3 Aim() const { return _aim; }
 
     static void Reflect(engine::TypeBuilder<ObjectiveStrip>& t);

@@ -1,6 +1,8 @@
-// What stops the character stays where it is at every level of every facility of the default level, and a
-// school's room, where the recruits sit at their desks, is closed to the character at every level: its
-// doors let workers through, who walk their ways, but not the character's body.
+// What stops the character stays where it is at every level of every facility of the default level, and no
+// facility's building lets the character in at any level: a school's room, where the recruits sit at their
+// desks, a refinery's floor among its machines, a stand or a hut. A school's doors let workers through, who
+// walk their ways, but not the character's body.
+#include "support/BuildingBody.h"
 #include "support/GameSceneLoad.h"
 
 #include "app/GameTypes.h"
@@ -16,7 +18,6 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/SettingsStore.h"
-#include "facilities/SchoolBehaviour.h"
 #include "facilities/TaskBehaviour.h"
 #include "player/PlayerBehaviour.h"
 
@@ -112,8 +113,10 @@ TEST_F(SolidAtEveryLevel, EveryFacilityKeepsItsSolidPartsAtEveryLevel) {
     }
 }
 
-TEST_F(SolidAtEveryLevel, ASchoolsRoomIsClosedToTheCharacterAtEveryLevel) {
-    constexpr float kCell = 0.05f;
+// Flooded from the open ground round a facility, the places the character's body fits never lie inside its
+// building as it is drawn.
+TEST_F(SolidAtEveryLevel, NoFacilitysBuildingLetsTheCharacterInAtAnyLevel) {
+    constexpr float kCell = 0.1f;
     for (int level = 1; level <= 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Load(level);
@@ -122,30 +125,33 @@ TEST_F(SolidAtEveryLevel, ASchoolsRoomIsClosedToTheCharacterAtEveryLevel) {
         std::vector<Solid> solids;
         for (const auto& [facility, list] : Solids())
             solids.insert(solids.end(), list.begin(), list.end());
-        const auto schools = scene->FindObjectsOfType<Vantrel::Quarrow::SchoolBehaviour>();
-        ASSERT_EQ(schools.size(), 3u);
-        for (const auto* school : schools) {
-            SCOPED_TRACE(school->Object().Name());
-            const engine::GameObject* floor = nullptr;
-            school->Object().Visit([&](engine::GameObject& o) {
-                if (o.Name() == "Floor") floor = &o;
-                return floor == nullptr;
-            });
-            ASSERT_TRUE(floor);
-            const glm::vec3 c = floor->Position();
-            const glm::vec3 s = floor->LossyScale();
-            // The room, inside its walls; the ground round it to three metres out, flooded from its edge.
-            const glm::vec2 roomLo(c.x - s.x * 0.5f + 0.5f, c.z - s.z * 0.5f + 0.5f);
-            const glm::vec2 roomHi(c.x + s.x * 0.5f - 0.5f, c.z + s.z * 0.5f - 0.5f);
-            const glm::vec2 lo = roomLo - 3.5f;
-            const int w = static_cast<int>((roomHi.x - roomLo.x + 7.0f) / kCell);
-            const int h = static_cast<int>((roomHi.y - roomLo.y + 7.0f) / kCell);
+        int facilities = 0;
+        for (const engine::GameObject* facility : Facilities(*scene)) {
+            const std::vector<BuildingPart> body = BuildingBody(*facility);
+            if (body.empty()) continue;
+            ++facilities;
+            SCOPED_TRACE(facility->Name());
+            glm::vec2 bodyLo(1e9f), bodyHi(-1e9f);
+            for (const BuildingPart& part : body) {
+                const float reach = glm::length(part.half);
+                bodyLo = glm::min(bodyLo, part.centre - reach);
+                bodyHi = glm::max(bodyHi, part.centre + reach);
+            }
+            // The ground round it to three metres out, flooded from its edge.
+            const glm::vec2 lo = bodyLo - 3.0f;
+            const int w = static_cast<int>((bodyHi.x - bodyLo.x + 6.0f) / kCell);
+            const int h = static_cast<int>((bodyHi.y - bodyLo.y + 6.0f) / kCell);
             auto centre = [&](int x, int z) { return lo + (glm::vec2(x, z) + 0.5f) * kCell; };
+            std::vector<const Solid*> near;
+            for (const Solid& solid : solids)
+                if (glm::length(solid.centre - glm::clamp(solid.centre, lo, lo + glm::vec2(w, h) * kCell)) <
+                    glm::length(solid.half) + solid.radius + radius + 0.01f)
+                    near.push_back(&solid);
             std::vector<std::uint8_t> state(static_cast<std::size_t>(w) * h, 0); // 1 blocked, 2 reached
             for (int z = 0; z < h; ++z)
                 for (int x = 0; x < w; ++x)
-                    for (const Solid& solid : solids)
-                        if (solid.Gap(centre(x, z)) < radius) {
+                    for (const Solid* solid : near)
+                        if (solid->Gap(centre(x, z)) < radius) {
                             state[z * w + x] = 1;
                             break;
                         }
@@ -168,17 +174,19 @@ TEST_F(SolidAtEveryLevel, ASchoolsRoomIsClosedToTheCharacterAtEveryLevel) {
                 }
             }
             int inside = 0;
-            glm::vec2 first(0.0f);
+            glm::vec2 first(0.0f), part(0.0f);
             for (int z = 0; z < h; ++z)
                 for (int x = 0; x < w; ++x) {
                     const glm::vec2 p = centre(x, z);
-                    if (state[z * w + x] == 2 && p.x > roomLo.x && p.x < roomHi.x && p.y > roomLo.y &&
-                        p.y < roomHi.y)
-                        if (inside++ == 0) first = p;
+                    if (state[z * w + x] != 2) continue;
+                    const auto in = std::find_if(body.begin(), body.end(),
+                                                 [&](const BuildingPart& b) { return b.Covers(p); });
+                    if (in != body.end() && inside++ == 0) first = p, part = in->centre;
                 }
-            EXPECT_EQ(inside, 0) << "the character walks into the room, to (" << first.x << ", " << first.y
-                                 << ")";
+            EXPECT_EQ(inside, 0) << "the character walks into the building, to (" << first.x << ", "
+                                 << first.y << "), into its part at (" << part.x << ", " << part.y << ")";
         }
+        EXPECT_GE(facilities, 12);
     }
 }
 

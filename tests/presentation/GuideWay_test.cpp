@@ -1,5 +1,8 @@
 // The guide on the default level follows a way the character can walk: the tutorial's dashed line and the
-// strip's edge arrow go round the stone school standing between the character and the stone mine's pad.
+// strip's edge arrow go round the stone school standing between the character and the stone mine's pad,
+// and with every facility bought the way between any two places the guide may point at keeps clear of
+// every solid part.
+#include "support/BuildingBody.h"
 #include "support/GameSceneLoad.h"
 
 #include "engine/GameObject.h"
@@ -8,12 +11,14 @@
 #include "engine/components/Rendering.h"
 #include "engine/components/Rigidbody.h"
 #include "player/PlayerBehaviour.h"
+#include "presentation/GuideWay.h"
 #include "presentation/ObjectiveStrip.h"
 #include "presentation/TutorialController.h"
 
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +48,21 @@ protected:
         store->SetInt("Tutorial", 3);
         store->SetFloat("PlayerPosX", at.x);
         store->SetFloat("PlayerPosZ", at.y);
+        Start(std::move(store));
+    }
+    // The tutorial done and every facility bought.
+    void PlayFinishedSite() {
+        auto store = engine::SettingsStore::InMemory();
+        store->SetInt("Tier", 6);
+        store->SetInt("Tutorial", 19);
+        store->SetInt("DiamondFoundDiamond", 1);
+        for (int i = 0; i < 2; ++i)
+            store->SetInt("RefineryActive" + std::to_string(i), 1);
+        store->SetFloat("PlayerPosX", 0.0f);
+        store->SetFloat("PlayerPosZ", -10.0f);
+        Start(std::move(store));
+    }
+    void Start(std::unique_ptr<engine::SettingsStore> store) {
         Open(std::move(store));
         Frames(150);
         for (engine::Collider* c : scene->FindObjectsOfType<engine::Collider>())
@@ -97,6 +117,66 @@ TEST_F(GuideWayGame, TheEdgeArrowPointsAlongTheWayNotThroughTheSchool) {
     for (const glm::vec3& p : points)
         onLine = onLine || glm::length(glm::vec2(p.x - aim.x, p.z - aim.z)) < 0.3f;
     EXPECT_TRUE(onLine);
+}
+
+// Wherever the character stands south of the stone school, the edge arrow points where it can walk
+// straight on, not at a corner or the pad behind the school.
+class GuideArrowFrom : public GuideWayGame, public ::testing::WithParamInterface<glm::vec2> {};
+
+TEST_P(GuideArrowFrom, TheEdgeArrowNeverPointsThroughTheSchool) {
+    Play(GetParam());
+    const auto* strip = scene->FindObjectOfType<ObjectiveStrip>();
+    const auto* arrow = scene->Find("Objective Arrow");
+    ASSERT_TRUE(arrow && arrow->ActiveInHierarchy()) << "the target is off the screen";
+    const glm::vec3 player = scene->FindObjectOfType<PlayerBehaviour>()->Object().Position();
+    ASSERT_LT(Clearance(player, strip->Pointed()), 0.01f) << "the school stands on the straight way";
+    EXPECT_GT(Clearance(player, strip->Aim()), 0.2f)
+        << "aimed at (" << strip->Aim().x << ", " << strip->Aim().z << ") through the school";
+}
+
+INSTANTIATE_TEST_SUITE_P(SouthOfTheSchool, GuideArrowFrom,
+                         ::testing::Values(glm::vec2(-6.0f, -10.0f), glm::vec2(-4.0f, -10.0f),
+                                           glm::vec2(-2.0f, -8.0f), glm::vec2(-8.0f, -8.0f),
+                                           glm::vec2(-12.0f, -8.0f)));
+
+TEST_F(GuideWayGame, WithEverythingBoughtTheWayBetweenAnyTwoPlacesKeepsClearOfSolids) {
+    PlayFinishedSite();
+    // The places the guide points at: the pads, rings and areas that are shown.
+    std::vector<glm::vec3> places;
+    for (const engine::Collider* c : scene->FindObjectsOfType<engine::Collider>())
+        if (c->IsTrigger && !c->Owner()->GetComponentInParent<engine::Rigidbody>())
+            places.push_back(c->Owner()->TransformPoint(c->Center) * glm::vec3(1, 0, 1));
+    ASSERT_GE(places.size(), 20u);
+    // The buildings as they are drawn: a way over one runs under its machines or walls on the screen.
+    std::vector<BuildingPart> buildings;
+    for (const engine::GameObject* facility : Facilities(*scene))
+        for (const BuildingPart& part : BuildingBody(*facility))
+            buildings.push_back(part);
+    auto overBuilding = [&](glm::vec3 a, glm::vec3 b) {
+        const int steps = std::max(1, static_cast<int>(glm::length(b - a) / 0.05f));
+        for (int i = 0; i <= steps; ++i) {
+            const glm::vec3 p = glm::mix(a, b, static_cast<float>(i) / steps);
+            for (const BuildingPart& part : buildings)
+                if (part.Covers({p.x, p.z})) return true;
+        }
+        return false;
+    };
+    GuideWay way;
+    int crossed = 0;
+    for (const glm::vec3& from : places)
+        for (const glm::vec3& to : places) {
+            if (from == to) continue;
+            way.Forget();
+            const std::vector<glm::vec3>& walk = way.To(*scene, from, to, kDt);
+            for (std::size_t i = 0; i + 1 < walk.size(); ++i)
+                if ((Clearance(walk[i], walk[i + 1]) <= 0.2f || overBuilding(walk[i], walk[i + 1])) &&
+                    ++crossed <= 5)
+                    ADD_FAILURE() << "from (" << from.x << ", " << from.z << ") to (" << to.x << ", " << to.z
+                                  << "): the stretch from (" << walk[i].x << ", " << walk[i].z << ") to ("
+                                  << walk[i + 1].x << ", " << walk[i + 1].z << ") runs through a building";
+        }
+    EXPECT_EQ(crossed, 0) << "stretches through a building, of " << places.size() * (places.size() - 1)
+                          << " ways";
 }
 
 } // namespace
