@@ -48,8 +48,14 @@ struct GlWindow::Impl {
     KeysHeld keys;
 
     ~Impl() {
+        // The renderer's buffers and programs belong to this context: deleted in another one made current
+        // since (a second window), they would take that one's objects of the same names with them.
+        SDL_Window* otherWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext other = SDL_GL_GetCurrentContext();
+        if (window && context) SDL_GL_MakeCurrent(window, context);
         renderer.reset();
         text.reset();
+        if (other && other != context) SDL_GL_MakeCurrent(otherWindow, other);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
