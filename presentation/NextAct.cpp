@@ -9,6 +9,7 @@
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SellBehaviour.h"
+#include "facilities/SpawnBehaviour.h"
 #include "facilities/WorkerCollect.h"
 #include "player/PlayerBehaviour.h"
 #include "presentation/SpokenName.h"
@@ -44,6 +45,11 @@ bool CarriesRaw(const PlayerBehaviour& player) {
     });
 }
 
+bool CarriesGrade(const PlayerBehaviour& player, WorkerState grade) {
+    return std::any_of(player.Workers().begin(), player.Workers().end(),
+                       [grade](const engine::Ref<Worker>& w) { return w && w->State() == grade; });
+}
+
 template <class T> void List(const engine::Scene& scene, std::vector<engine::Ref<T>>& out) {
     out.clear();
     for (T* t : scene.FindObjectsOfType<T>(true))
@@ -57,15 +63,85 @@ void NextAct::Gather(const engine::Scene& scene) {
     List(scene, _schools);
     List(scene, _refineries);
     List(scene, _sellPoints);
+    List(scene, _spawners);
     _gathered = true;
 }
 
 std::optional<NextAct::Act> NextAct::Find(const PlayerBehaviour& player) const {
+    if (CarriesGrade(player, WorkerState::Rookie))
+        if (auto act = Train(player)) return act;
     if (auto act = Staff(player, false)) return act;
-    if (auto act = CollectFullPile(player)) return act;
     if (Load(player) >= player.OreCapacity() && player.OreCapacity() > 0)
         return SellLoad(player, "Sell your ore at the sell point");
     return std::nullopt;
+}
+
+int NextAct::Wanted(const PlayerBehaviour& player, WorkerState grade) const {
+    int wanted = 0;
+    // Up to the crew a mine opens with: past it more miners only add speed, a choice the player makes. A
+    // mine shown but not bought yet counts: its crew can be trained while the money comes.
+    for (const auto& ref : _mines)
+        if (const MineBehaviour* mine = ref.Get(); Shown(mine) && mine->GetWorkerType() == grade) {
+            const int crew = std::min(mine->GetCapacity(), MineBehaviour::RockFaceCapacity);
+            wanted += std::max(0, crew - mine->WorkerCount());
+        }
+    for (const auto& ref : _schools)
+        if (const SchoolBehaviour* school = ref.Get();
+            Shown(school) && school->Active && school->UpgradeTo() == grade) {
+            wanted -= school->WorkerCount();
+            if (const WorkerCollect* area = school->CollectArea()) wanted -= area->Count();
+        }
+    for (const auto& w : player.Workers())
+        if (w && w->State() == grade) --wanted;
+    return wanted;
+}
+
+std::optional<NextAct::Act> NextAct::Recruit(const PlayerBehaviour& player) const {
+    if (CarriesGrade(player, WorkerState::Rookie)) return std::nullopt;
+    return Train(player);
+}
+
+std::optional<NextAct::Act> NextAct::Train(const PlayerBehaviour& player) const {
+    const bool carried = CarriesGrade(player, WorkerState::Rookie);
+    const glm::vec3 at = player.Object().Position();
+    // Recruits in the crowd go to a school with a free seat, first one whose miners are wanted, then the
+    // nearest. Without any, recruits are fetched only for a school that is empty and whose miners are
+    // wanted: a school busy training needs no reminder.
+    const SchoolBehaviour* best = nullptr;
+    bool bestWanted = false;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const auto& ref : _schools) {
+        const SchoolBehaviour* school = ref.Get();
+        if (!Shown(school) || !school->Active || school->WorkerCount() >= school->GetCapacity()) continue;
+        const bool wanted = Wanted(player, school->UpgradeTo()) > 0;
+        if (!carried) {
+            const WorkerCollect* area = school->CollectArea();
+            if (!wanted || school->WorkerCount() > 0 || (area && area->Count() > 0)) continue;
+        }
+        const float d = Ground(Where(school->Object()), at);
+        if (wanted > bestWanted || (wanted == bestWanted && d < bestDistance)) {
+            best = school;
+            bestWanted = wanted;
+            bestDistance = d;
+        }
+    }
+    if (!best) return std::nullopt;
+    const std::string name = SpokenName(best->Object().Name());
+    if (carried) return Act{"Bring the recruits to the " + name, Where(best->Object())};
+    const engine::GameObject* pickUp = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const auto& ref : _spawners) {
+        const SpawnBehaviour* spawner = ref.Get();
+        const WorkerCollect* area = Shown(spawner) ? spawner->CollectArea() : nullptr;
+        if (!area || area->PickableCount() <= 0) continue;
+        const float d = Ground(Where(area->Object()), at);
+        if (d < nearest) {
+            nearest = d;
+            pickUp = &area->Object();
+        }
+    }
+    if (!pickUp) return std::nullopt;
+    return Act{"Pick up recruits for the " + name, Where(*pickUp)};
 }
 
 std::optional<NextAct::Act> NextAct::Staff(const PlayerBehaviour& player, bool earning) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Object.h"
+#include "navigation/WorkerState.h"
 
 #include <glm/glm.hpp>
 
@@ -20,11 +21,15 @@ class PlayerBehaviour;
 class RefineryBehaviour;
 class SchoolBehaviour;
 class SellBehaviour;
+class SpawnBehaviour;
 
-// What a player should do next on a site under way, other than buying: the objective strip names it
-// ahead of the cheapest purchase. In order: staff a mine that has room while miners of its grade wait at
-// their school or in the crowd, collect a full pile, sell a full load. It also says where the money for a
-// purchase comes from, and what to do at a refinery that is full.
+// What a player should do next on a site under way, other than buying. Find is what comes before any
+// purchase, in order: take the recruits in the crowd to a school, staff a mine that has room while miners
+// of its grade wait at their school or in the crowd, sell a full load. After a purchase the player can pay
+// for come fetching recruits for an empty school whose miners are wanted, then collecting a full pile (a
+// pile fills whenever the player is away, so it would always win), both before a purchase still to be
+// earned. It also says where the money for a purchase comes from, and what to do at a refinery that is
+// full.
 class NextAct {
 public:
     struct Act {
@@ -37,6 +42,8 @@ public:
     bool Gathered() const { return _gathered; }
 
     std::optional<Act> Find(const PlayerBehaviour& player) const;
+    std::optional<Act> Recruit(const PlayerBehaviour& player) const;
+    std::optional<Act> CollectFullPile(const PlayerBehaviour& player) const;
     // Where the money comes from: a mine to staff, the ore carried to a sell point, or the fullest pile.
     std::optional<Act> Earn(const PlayerBehaviour& player) const;
     // A player carrying ore at the intake of a refinery that is full: take its refined ore out.
@@ -48,7 +55,9 @@ public:
 private:
     // `earning`: said as the way to money ("staff the iron mine") rather than as an act of its own.
     std::optional<Act> Staff(const PlayerBehaviour& player, bool earning) const;
-    std::optional<Act> CollectFullPile(const PlayerBehaviour& player) const;
+    std::optional<Act> Train(const PlayerBehaviour& player) const;
+    // Miners of a grade that the shown mines still want for their first crews, less those on their way.
+    int Wanted(const PlayerBehaviour& player, WorkerState grade) const;
     std::optional<Act> SellLoad(const PlayerBehaviour& player, const std::string& text) const;
 
     std::vector<engine::Ref<MineBehaviour>> _mines;
@@ -56,6 +65,7 @@ private:
     std::vector<engine::Ref<OreCollect>> _piles;
     std::vector<engine::Ref<RefineryBehaviour>> _refineries;
     std::vector<engine::Ref<SellBehaviour>> _sellPoints;
+    std::vector<engine::Ref<SpawnBehaviour>> _spawners;
     bool _gathered = false;
 };
 

@@ -38,6 +38,22 @@ bool OnSale(const TaskUpgrade& pad) {
     return !pad.Max() && pad.GetRemainingCost() > 0;
 }
 
+// The stages that end with a purchase; any other stage's marker may stand near a pad it does not buy.
+bool Buys(TutorialStage stage) {
+    switch (stage) {
+    case TutorialStage::AcademyActivate:
+    case TutorialStage::MineActivate:
+    case TutorialStage::UpgradeMine:
+    case TutorialStage::UpgradeFinished:
+    case TutorialStage::RefineryActivate1:
+    case TutorialStage::RefineryComplete1:
+    case TutorialStage::RefineryActivate2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void ObjectiveStrip::Reflect(engine::TypeBuilder<ObjectiveStrip>& t) {
@@ -56,6 +72,7 @@ void ObjectiveStrip::OnEnable() {
 
 void ObjectiveStrip::OnDisable() {
     Kestrum::GameManager::LevelLoaded.Remove(this, &ObjectiveStrip::OnLevelLoaded);
+    if (TutorialController* tutorial = _tutorial.Get()) tutorial->LeadTo(std::nullopt);
 }
 
 void ObjectiveStrip::OnLevelLoaded() {
@@ -72,7 +89,8 @@ bool ObjectiveStrip::TutorialObjective(const TutorialController& tutorial, Objec
     out.target = arrow->Object().Position();
     out.cost = 0;
     out.tutorial = true;
-    if (const TaskUpgrade* pad = _pad.Get()) out.cost = pad->GetRemainingCost();
+    if (const TaskUpgrade* pad = _pad.Get(); pad && Buys(tutorial.Stage()))
+        out.cost = pad->GetRemainingCost();
     return !out.text.empty();
 }
 
@@ -157,7 +175,22 @@ bool ObjectiveStrip::FindObjective(Objective& out) {
     if (_finished) return FinishedSite(out);
     if (player)
         if (const auto next = _acts.Find(*player)) return act(*next, false);
-    return CheapestPurchase(out) || FinishedSite(out);
+    const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
+    Objective purchase;
+    const bool onSale = CheapestPurchase(purchase);
+    if (onSale && game && purchase.cost <= game->MoneyAmount()) {
+        out = purchase;
+        return true;
+    }
+    if (player) {
+        if (const auto recruit = _acts.Recruit(*player)) return act(*recruit, false);
+        if (const auto pile = _acts.CollectFullPile(*player)) return act(*pile, false);
+    }
+    if (onSale) {
+        out = purchase;
+        return true;
+    }
+    return FinishedSite(out);
 }
 
 void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
@@ -230,8 +263,10 @@ void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
 void ObjectiveStrip::LateUpdate() {
     _hasObjective = FindObjective(_objective);
     if (engine::GameObject* panel = _panel.Get()) panel->SetActive(_hasObjective);
+    TutorialController* tutorial = _tutorial.Get();
     if (!_hasObjective) {
         if (engine::UiImage* arrow = _arrow.Get()) arrow->Object().SetActive(false);
+        if (tutorial) tutorial->LeadTo(std::nullopt);
         return;
     }
     // Texts are written only when they change: the same words every frame would be copied every frame.
@@ -240,21 +275,23 @@ void ObjectiveStrip::LateUpdate() {
     const Kestrum::GameManager* game = Kestrum::GameManager::Instance();
     const int money = game ? game->MoneyAmount() : 0;
     const int more = _objective.cost - money;
-    // Short of money, the way to it: the ore carried to a sell point, or the pile to collect; after the
-    // tutorial the arrow goes there too (during it the marker keeps the way the stage wants).
+    // Short of money, the way to it: the ore carried to a sell point, or the pile to collect; the line and
+    // the arrow lead there too, in the tutorial as well, until the purchase can be paid.
     std::string words;
     _pointed = _objective.target;
     if (more > 0) {
         const PlayerBehaviour* player = _player.Get();
         const auto earn = player ? _acts.Earn(*player) : std::nullopt;
         words = "Earn " + std::to_string(more) + (earn ? " more: " + earn->text : " more at the sell point");
-        if (earn && !_objective.tutorial) _pointed = earn->target;
+        if (earn) _pointed = earn->target;
     }
     if (engine::UiText* earn = _earnText.Get())
         if (earn->GetText() != words) earn->SetText(std::move(words));
     // One line sits in the middle of the strip; with a second it moves up to make room.
     if (engine::UiText* text = _text.Get())
         if (engine::UiRect* rect = _textRect.Get(text->Object())) rect->AnchorMin.y = more > 0 ? 0.5f : 0.0f;
+    // The dashed line on the ground leads where the arrow points.
+    if (tutorial) tutorial->LeadTo(_objective.point ? std::optional<glm::vec3>(_pointed) : std::nullopt);
     if (_objective.point) {
         PlaceArrow(_pointed);
     } else if (engine::UiImage* arrow = _arrow.Get()) {

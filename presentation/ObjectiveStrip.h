@@ -24,12 +24,12 @@ class TutorialArrow;
 class TutorialController;
 
 // The strip under the money counter that says what to do next, all game long: during the tutorial the
-// current stage's text (the words of its marker), afterwards the next useful act (staff a mine, collect a
-// full pile, sell a full load) and else the cheapest purchase on offer. A player loaded at a full refinery
-// is told what to do there. An arrow at the screen's edge points to the target while it is off screen, and
-// when the target costs more than the player holds a second line says how much more to earn, and how;
-// after the tutorial the arrow then points at the ore that earns it. The arrow points the way the character
-// can walk there, round the buildings in between.
+// current stage's text (the words of its marker), afterwards the next useful act (NextAct's order, with a
+// purchase the player can pay for before a full pile) and else the cheapest purchase on offer. A player
+// loaded at a full refinery is told what to do there. When the target costs more than the player holds a
+// second line says how much more to earn, and how, and the guide then leads to what earns it. The guide
+// is an arrow at the screen's edge while the target is off screen and the tutorial's dashed line on the
+// ground; both follow the way the character can walk there, round the buildings in between.
 class ObjectiveStrip : public engine::Component {
 public:
     // What the strip points at this frame.
@@ -48,7 +48,7 @@ public:
     void LateUpdate() override;
     const Objective& Current() const { return _objective; }
     bool HasObjective() const { return _hasObjective; }
-    // Where the edge arrow points this frame: the objective's target, or the ore that pays for it.
+    // Where the guide leads this frame: the objective's target, or what pays for it.
     glm::vec3 Pointed() const { return _pointed; }
     // What the edge arrow aims at while shown: the first corner of the way the character can walk to
     // Pointed(), or Pointed() itself when the way is straight.

@@ -52,6 +52,7 @@ void TutorialController::DeactivateCurrent() {
 
 void TutorialController::SetStage(int stage, bool disableCamera) {
     DeactivateCurrent();
+    _lead.reset();
     _stage = static_cast<TutorialStage>(stage);
     // A restart inside the ore-collect stage resumes before it, at the refinery's purchase.
     if (_stage != TutorialStage::RefineryOreCollect)
@@ -111,14 +112,16 @@ void TutorialController::ShowLine(bool shown) const {
 void TutorialController::Update() {
     const TutorialArrow* arrow = _currentActive.Get();
     const engine::GameObject* player = _playerTransform.Get();
-    const bool shown = arrow && arrow->Object().ActiveInHierarchy() && arrow->ActivateDash() && player;
+    const bool marked = arrow && arrow->Object().ActiveInHierarchy() && arrow->ActivateDash();
+    const bool over = _stage >= TutorialStage::Complete;
+    const bool shown = player && (marked || (over && _lead));
     ShowLine(shown);
     engine::LineRenderer* line = _lineRenderer.Get();
     if (!shown || !line) return;
 
-    // The line follows the way the character can walk to the marker, round the buildings in between.
+    // The line follows the way the character can walk to its end, round the buildings in between.
     const glm::vec3 p = player->Position();
-    const glm::vec3 a = arrow->Object().Position();
+    const glm::vec3 a = _lead ? *_lead : arrow->Object().Position();
     const std::vector<glm::vec3>& way = _way.To(*Object().OwnerScene(), p, a, engine::Time::DeltaTime());
     const glm::vec3 next = way.size() > 1 ? way[1] : a;
     glm::vec3 d{next.x - p.x, 0.0f, next.z - p.z};

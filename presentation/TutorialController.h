@@ -12,6 +12,9 @@
 #include "presentation/TutorialArrow.h"
 #include "presentation/TutorialStage.h"
 
+#include <glm/glm.hpp>
+
+#include <optional>
 #include <vector>
 
 namespace Vantrel::Quarrow {
@@ -20,8 +23,10 @@ class OreCollect;
 
 // The guided first loop of a level. It does not watch the game: the level object moves it on when the
 // event that ends the current stage happens. Each stage shows its marker, a pointer line on the ground
-// from the player to the marker when the marker asks for one, and a short camera shot of the target. It
-// also shows the gem-found screen the first time each gem kind turns up.
+// from the player when the marker asks for one, and a short camera shot of the target. The line leads to
+// the marker unless the objective strip names a nearer step (the ore that pays for the marked purchase,
+// say), and after the tutorial to wherever the strip points. It also shows the gem-found screen the first
+// time each gem kind turns up.
 class TutorialController : public engine::Component {
 public:
     // A gem kind was found for the first time.
@@ -41,6 +46,10 @@ public:
     void NextStage();
     // Hides the pointer line and the current marker.
     void DeactivateCurrent();
+    // Where the pointer line leads from the next frame on, in place of the marker; nothing: to the marker,
+    // and after the tutorial no line. Forgotten when the stage changes.
+    void LeadTo(std::optional<glm::vec3> target) { _lead = target; }
+    std::optional<glm::vec3> Lead() const { return _lead; }
 
     void EnableDiamondFound(OreType oreType);
     void DisableDiamondFound();
@@ -87,6 +96,7 @@ private:
     // The marker whose camera the running shot switched on, so that the same one is switched off.
     engine::Ref<TutorialArrow> _shotArrow;
     GuideWay _way; // the pointer line's way round the buildings
+    std::optional<glm::vec3> _lead;
 };
 
 } // namespace Vantrel::Quarrow

@@ -5,26 +5,33 @@
 #include "core/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/components/Collider.h"
+#include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
 #include "facilities/MineBehaviour.h"
 #include "facilities/RefineryBehaviour.h"
 #include "facilities/SchoolBehaviour.h"
 #include "facilities/SellBehaviour.h"
+#include "facilities/SpawnBehaviour.h"
 #include "facilities/TaskBehaviour.h"
 #include "facilities/TaskUpgrade.h"
 #include "facilities/WorkerCollect.h"
 #include "player/PlayerBehaviour.h"
 #include "presentation/ObjectiveStrip.h"
 #include "presentation/RefineryLoadSign.h"
+#include "presentation/TutorialController.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace Vantrel::Quarrow;
 
 // The default level's facilities by task id, in the order of its list.
-constexpr int kStoneMine = 1, kIronSchool = 2;
+constexpr int kStoneMine = 1, kIronSchool = 2, kIronMine = 3;
+// A first crew: with it, a mine wants no more recruits trained.
+constexpr int kCrew = 5;
 
 class ObjectiveStripGame : public GameSceneLoad {
 protected:
@@ -113,7 +120,7 @@ TEST_F(ObjectiveStripGame, TrainedMinersWaitingForAnEmptyMineAreSentThere) {
 TEST_F(ObjectiveStripGame, AFullPileIsCollectedAndAFullLoadSold) {
     const std::string pile = "TaskWaitingCount" + std::to_string(kStoneMine);
     auto store = Game(2, 0);
-    store->SetInt("TaskCount" + std::to_string(kStoneMine), 2);
+    store->SetInt("TaskCount" + std::to_string(kStoneMine), kCrew);
     store->SetInt(pile, 100); // cut to the pile's room
     Play(std::move(store));
     const OreCollect* output = Named<MineBehaviour>("Stone Mine")->OreCollectArea();
@@ -136,7 +143,9 @@ TEST_F(ObjectiveStripGame, AFullPileIsCollectedAndAFullLoadSold) {
 
 TEST_F(ObjectiveStripGame, ShortOfMoneyItSaysHowMuchAndPointsAtTheOreThatEarnsIt) {
     // The cheapest purchase at tier 2 after the tutorial, and its price.
-    Play(Game(2, 0));
+    auto crewed = Game(2, 0);
+    crewed->SetInt("TaskCount" + std::to_string(kStoneMine), kCrew);
+    Play(std::move(crewed));
     ASSERT_TRUE(Strip().HasObjective());
     const std::string purchase = Strip().Current().text;
     const glm::vec3 pad = Strip().Current().target;
@@ -162,7 +171,7 @@ TEST_F(ObjectiveStripGame, ShortOfMoneyItSaysHowMuchAndPointsAtTheOreThatEarnsIt
         TearDown();
         SetUp();
         auto store = Game(2, c.money);
-        store->SetInt("TaskCount" + std::to_string(kStoneMine), 2);
+        store->SetInt("TaskCount" + std::to_string(kStoneMine), kCrew);
         store->SetInt("TaskWaitingCount" + std::to_string(kStoneMine), 3);
         store->SetString("PlayerOres", c.ores);
         Play(std::move(store));
@@ -210,21 +219,134 @@ TEST_F(ObjectiveStripGame, AFullRefineryShowsItAtItsIntakeAndTheStripSaysWhatToD
     EXPECT_LT(Ground(Strip().Pointed(), Where(refinery->OreCollectArea()->Object())), 0.5f);
 }
 
-// Short of money for a tutorial stage's purchase while trained miners wait for a mine, the strip says that
-// staffing it is the way to the money (the marker keeps the stage's own way).
-TEST_F(ObjectiveStripGame, ShortOfMoneyInTheTutorialTheWaitingMinersAreNamed) {
-    auto store = engine::SettingsStore::InMemory();
-    store->SetInt("Tier", 4);
-    store->SetInt("Tutorial", 17); // buy the second refinery
-    store->SetInt("Money", 0);
-    store->SetInt("DiamondFoundDiamond", 1);
-    store->SetInt("RefineryActive0", 1);
-    store->SetInt("TaskWaitingCount" + std::to_string(kIronSchool), 2);
-    Play(std::move(store));
-    ASSERT_EQ(Strip().Current().text, "Buy the second refinery");
-    ASSERT_GT(Strip().Current().cost, 0);
-    EXPECT_EQ(Earn(), "Earn " + std::to_string(Strip().Current().cost) + " more: staff the iron mine");
-    EXPECT_LT(Ground(Strip().Pointed(), Strip().Current().target), 0.01f) << "the marker's way";
+// What the strip says and where the guide leads, the edge arrow and the dashed line alike, over games in
+// and after the tutorial: in the tutorial, short of the marked purchase's price, to what earns it and
+// back to the pad once it can be paid; afterwards recruits in the crowd to a school, an affordable
+// purchase before a full pile, recruits fetched for a new school, and a line also to a target off screen.
+TEST_F(ObjectiveStripGame, TheStripAndTheGuideLeadToTheSameNextStep) {
+    using Keys = std::function<void(engine::SettingsStore&)>;
+    using Place = std::function<glm::vec3()>;
+    const auto key = [](const char* name, int index, int value) {
+        return [=](engine::SettingsStore& s) { s.SetInt(name + std::to_string(index), value); };
+    };
+    const Keys stoneCrew = key("TaskCount", kStoneMine, kCrew);
+    const Keys fullPile = key("TaskWaitingCount", kStoneMine, 100);
+    const auto area = [this](const char* school) {
+        return Where(Named<SchoolBehaviour>(school)->CollectArea()->Object());
+    };
+    const Place marker = [this] {
+        return scene->FindObjectOfType<TutorialController>()->CurrentArrow()->Object().Position();
+    };
+    const Place stonePile = [this] {
+        return Where(Named<MineBehaviour>("Stone Mine")->OreCollectArea()->Object());
+    };
+    struct Case {
+        const char* what;
+        int tier, stage, money;
+        std::vector<Keys> keys;
+        const char* text;
+        const char* earn; // how the second line ends; null: no second line
+        Place target;
+    };
+    const Case cases[] = {
+        {"tutorial, short, ore carried",
+         2,
+         10,
+         80,
+         {stoneCrew, [](auto& s) { s.SetString("PlayerOres", "AA"); }},
+         "Buy the iron school",
+         ": sell your ore",
+         [this] { return Where(*scene->Find("Sell Point 1")); }},
+        {"tutorial, short, ore at the mine",
+         3,
+         11,
+         160,
+         {stoneCrew, key("TaskWaitingCount", kStoneMine, 3)},
+         "Buy the refinery",
+         ": get ore at the stone mine",
+         stonePile},
+        {"tutorial, short, iron miners waiting",
+         4,
+         17,
+         0,
+         {key("RefineryActive", 0, 1), key("TaskWaitingCount", kIronSchool, 2)},
+         "Buy the second refinery",
+         ": staff the iron mine",
+         [&] { return area("Iron School"); }},
+        {"tutorial, the price in hand",
+         2,
+         10,
+         100000,
+         {stoneCrew, [](auto& s) { s.SetString("PlayerOres", "AA"); }},
+         "Buy the iron school",
+         nullptr,
+         marker},
+        {"after, an affordable purchase and a full pile",
+         2,
+         19,
+         100000,
+         {stoneCrew, fullPile},
+         "Upgrade the stone mine",
+         nullptr,
+         [this] { return Named<TaskBehaviour>("Stone Mine")->GetUpgradeArea()->Object().Position(); }},
+        {"after, recruits carried",
+         4,
+         19,
+         0,
+         {stoneCrew, fullPile, key("RefineryActive", 0, 1),
+          [](auto& s) { s.SetString("PlayerCrowd", "WW"); }},
+         "Bring the recruits to the iron school",
+         nullptr,
+         [this] { return Where(*scene->Find("Iron School")); }},
+        {"after, a new school without recruits",
+         5,
+         19,
+         0,
+         {stoneCrew, fullPile, key("RefineryActive", 0, 1), key("RefineryActive", 1, 1),
+          key("TaskCount", kIronMine, kCrew), key("SpawnCount", 0, 3), key("SpawnCount", 1, 3)},
+         "Pick up recruits for the gold school",
+         nullptr,
+         [this] {
+             return Where(scene->Find("Spawner 1")->GetComponent<SpawnBehaviour>()->CollectArea()->Object());
+         }},
+        {"after, miners carried to a mine off screen",
+         4,
+         19,
+         0,
+         {stoneCrew, key("RefineryActive", 0, 1), [](auto& s) { s.SetString("PlayerCrowd", "YY"); }},
+         "Bring the miners to the iron mine",
+         nullptr,
+         [this] { return Where(*scene->Find("Iron Mine")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store = Game(c.tier, c.money);
+        store->SetInt("Tutorial", c.stage);
+        for (const Keys& k : c.keys)
+            k(*store);
+        Play(std::move(store));
+        ASSERT_TRUE(Strip().HasObjective());
+        EXPECT_EQ(Strip().Current().text, c.text);
+        const std::string earn = Earn();
+        if (c.earn) {
+            EXPECT_EQ(earn.rfind("Earn ", 0), 0u) << earn;
+            const std::string tail = c.earn;
+            EXPECT_TRUE(earn.size() >= tail.size() &&
+                        earn.compare(earn.size() - tail.size(), tail.size(), tail) == 0)
+                << earn;
+        } else {
+            EXPECT_EQ(earn, "");
+        }
+        const glm::vec3 target = c.target();
+        EXPECT_LT(Ground(Strip().Pointed(), target), 0.5f) << "the arrow's target";
+        const engine::LineRenderer* line = scene->FindObjectOfType<engine::LineRenderer>(true);
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->Object().ActiveInHierarchy()) << "the dashed line is shown";
+        ASSERT_FALSE(line->Positions.empty());
+        EXPECT_LT(Ground(line->Positions.back(), target), 0.5f) << "the line's end";
+        TearDown();
+        SetUp();
+    }
 }
 
 // During the tutorial the strip says the current marker's words, and shows a price only for a stage that
@@ -239,7 +361,7 @@ TEST_F(ObjectiveStripGame, TheTutorialStripSaysTheStageAndPricesOnlyItsPurchase)
         {0, 0, "Buy the stone school", "Stone School"}, {1, 1, "Pick up recruits", nullptr},
         {1, 2, "Bring them to the school", nullptr},    {1, 3, "Buy the stone mine", "Stone Mine"},
         {2, 4, "Pick up your miners", nullptr},         {2, 8, "Sell the ore at the sell point", nullptr},
-        {2, 9, "Upgrade the mine", "Stone Mine"},
+        {2, 9, "Upgrade the mine", "Stone Mine"},       {4, 12, "Collect ore", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
