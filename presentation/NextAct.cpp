@@ -50,6 +50,15 @@ bool CarriesGrade(const PlayerBehaviour& player, WorkerState grade) {
                        [grade](const engine::Ref<Worker>& w) { return w && w->State() == grade; });
 }
 
+// What the carried ore and gems sell for.
+int Worth(const PlayerBehaviour& player) {
+    int worth = 0;
+    for (const auto* stack : {&player.Ores(), &player.Diamonds()})
+        for (const engine::Ref<Ore>& o : *stack)
+            if (o) worth += o->Value();
+    return worth;
+}
+
 template <class T> void List(const engine::Scene& scene, std::vector<engine::Ref<T>>& out) {
     out.clear();
     for (T* t : scene.FindObjectsOfType<T>(true))
@@ -219,10 +228,14 @@ std::optional<NextAct::Act> NextAct::SellLoad(const PlayerBehaviour& player, con
     return Act{text, Where(nearest->Object())};
 }
 
-std::optional<NextAct::Act> NextAct::Earn(const PlayerBehaviour& player) const {
+std::optional<NextAct::Act> NextAct::Earn(const PlayerBehaviour& player, int more) const {
     // Miners waiting for a mine earn more than any one load.
     if (auto act = Staff(player, true)) return act;
-    if (Load(player) > 0 || !player.Diamonds().empty()) return SellLoad(player, "sell your ore");
+    // A load is sold once it pays what is missing or is full; until then the player keeps collecting, and
+    // is not sent away from the pile with its first piece.
+    const bool loaded = Load(player) > 0 || !player.Diamonds().empty();
+    if (loaded && (Worth(player) >= more || Load(player) >= player.OreCapacity()))
+        return SellLoad(player, "sell your ore");
     // The pile with the most ore; of none, the first working mine, where ore will come.
     const engine::GameObject* best = nullptr;
     std::string name;
@@ -243,6 +256,7 @@ std::optional<NextAct::Act> NextAct::Earn(const PlayerBehaviour& player) const {
         if (const RefineryBehaviour* refinery = ref.Get(); Shown(refinery) && refinery->Active)
             if (const OreCollect* pile = refinery->OreCollectArea(); pile && pile->Count() > 0)
                 consider(pile, "the refinery");
+    if (loaded && most == 0) return SellLoad(player, "sell your ore");
     if (!best) return std::nullopt;
     return Act{"get ore at " + name, Where(*best)};
 }

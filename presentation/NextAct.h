@@ -44,8 +44,8 @@ public:
     std::optional<Act> Find(const PlayerBehaviour& player) const;
     std::optional<Act> Recruit(const PlayerBehaviour& player) const;
     std::optional<Act> CollectFullPile(const PlayerBehaviour& player) const;
-    // Where the money comes from: a mine to staff, the ore carried to a sell point, or the fullest pile.
-    std::optional<Act> Earn(const PlayerBehaviour& player) const;
+    // Where `more` money comes from: a mine to staff, the ore carried to a sell point, or the fullest pile.
+    std::optional<Act> Earn(const PlayerBehaviour& player, int more) const;
     // A player carrying ore at the intake of a refinery that is full: take its refined ore out.
     std::optional<Act> AtFullRefinery(const PlayerBehaviour& player) const;
 

@@ -281,7 +281,7 @@ void ObjectiveStrip::LateUpdate() {
     _pointed = _objective.target;
     if (more > 0) {
         const PlayerBehaviour* player = _player.Get();
-        const auto earn = player ? _acts.Earn(*player) : std::nullopt;
+        const auto earn = player ? _acts.Earn(*player, more) : std::nullopt;
         words = "Earn " + std::to_string(more) + (earn ? " more: " + earn->text : " more at the sell point");
         if (earn) _pointed = earn->target;
     }

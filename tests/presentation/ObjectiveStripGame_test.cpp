@@ -161,7 +161,10 @@ TEST_F(ObjectiveStripGame, ShortOfMoneyItSaysHowMuchAndPointsAtTheOreThatEarnsIt
     const Case cases[] = {
         {"ore lying at the mine", 10, "",
          "Earn " + std::to_string(price - 10) + " more: get ore at the stone mine", "pile"},
-        {"ore carried", 10, "AA", "Earn " + std::to_string(price - 10) + " more: sell your ore", "sell"},
+        {"ore carried that pays for it", price - 1, "A", "Earn 1 more: sell your ore", "sell"},
+        // Not sent away from the pile with a first piece that does not pay for it.
+        {"ore carried, not enough yet", 10, "A",
+         "Earn " + std::to_string(price - 10) + " more: get ore at the stone mine", "pile"},
         {"one short", price - 1, "", "Earn 1 more: get ore at the stone mine", "pile"},
         {"exactly the price", price, "", "", "pad"},
         {"more than the price", price + 1, "AA", "", "pad"},
@@ -249,10 +252,10 @@ TEST_F(ObjectiveStripGame, TheStripAndTheGuideLeadToTheSameNextStep) {
         Place target;
     };
     const Case cases[] = {
-        {"tutorial, short, ore carried",
+        {"tutorial, short, ore carried that pays for it",
          2,
          10,
-         80,
+         150,
          {stoneCrew, [](auto& s) { s.SetString("PlayerOres", "AA"); }},
          "Buy the iron school",
          ": sell your ore",
