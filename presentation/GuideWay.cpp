@@ -24,12 +24,19 @@ void GuideWay::Gather(const engine::Scene& scene) {
     std::vector<engine::Ref<engine::Collider>> solids;
     for (engine::Collider* c : scene.FindObjectsOfType<engine::Collider>(true))
         if (!c->IsTrigger && !c->Owner()->GetComponentInParent<engine::Rigidbody>()) solids.emplace_back(c);
+    _solids = solids;
     _route.SetObstacles(std::move(solids));
     _gathered = true;
 }
 
 const std::vector<glm::vec3>& GuideWay::To(const engine::Scene& scene, glm::vec3 from, glm::vec3 to,
                                            float dt) {
+    if (_gathered)
+        for (const engine::Ref<engine::Collider>& solid : _solids)
+            if (!solid.Get()) {
+                _gathered = _planned = false;
+                break;
+            }
     if (!_gathered) Gather(scene);
     _sincePlan += dt;
     // A way planned a moment ago is kept while the character walks along it; now and then it is asked

@@ -19,7 +19,8 @@ class GuideWay {
 public:
     // The way from `from` to `to`: `from`, the corners, `to`.
     const std::vector<glm::vec3>& To(const engine::Scene& scene, glm::vec3 from, glm::vec3 to, float dt);
-    // The solid parts are gathered again at the next ask (a new level has been made).
+    // The solid parts are gathered again at the next ask (a new level has been made). A level put in the
+    // place of another is noticed without it: a solid part gathered that is gone has them gathered again.
     void Forget();
 
     float ReplanSeconds = 0.2f;
@@ -28,6 +29,7 @@ private:
     void Gather(const engine::Scene& scene);
 
     WalkableRoute _route;
+    std::vector<engine::Ref<engine::Collider>> _solids;
     bool _gathered = false;
     bool _planned = false;
     std::vector<glm::vec3> _way;

@@ -1,9 +1,11 @@
 // The guide on the default level follows a way the character can walk: the tutorial's dashed line and the
 // strip's edge arrow go round the stone school standing between the character and the stone mine's pad,
-// and with every facility bought the way between any two places the guide may point at keeps clear of
-// every solid part.
+// with every facility bought the way between any two places the guide may point at keeps clear of every
+// building and solid part, and the edge arrow never aims through a wall; a level put in the place of
+// another is gone round too.
 #include "support/BuildingBody.h"
 #include "support/GameSceneLoad.h"
+#include "support/SceneFixture.h"
 
 #include "engine/GameObject.h"
 #include "engine/components/Cameras.h"
@@ -177,6 +179,33 @@ TEST_F(GuideWayGame, WithEverythingBoughtTheWayBetweenAnyTwoPlacesKeepsClearOfSo
         }
     EXPECT_EQ(crossed, 0) << "stretches through a building, of " << places.size() * (places.size() - 1)
                           << " ways";
+}
+
+// A level put in the place of another: the way goes round the new one's walls, not the gone ones'.
+class GuideWayScene : public SceneFixture {
+protected:
+    engine::BoxCollider* Wall(glm::vec3 at, glm::vec3 size) {
+        engine::GameObject* o = scene->CreateObject("Wall");
+        o->SetPosition(at);
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->Size = size;
+        return box;
+    }
+};
+
+TEST_F(GuideWayScene, AReplacedLevelsWallsAreGoneRoundToo) {
+    GuideWay way;
+    engine::BoxCollider* old = Wall({0.0f, 0.0f, 5.0f}, {4.0f, 2.0f, 1.0f});
+    const glm::vec3 from(0.0f), to(0.0f, 0.0f, 10.0f);
+    ASSERT_GT(way.To(*scene, from, to, 1.0f / 60.0f).size(), 2u) << "round the first wall";
+    scene->DestroyImmediate(&old->Object());
+    const engine::BoxCollider* now = Wall({0.0f, 0.0f, 6.0f}, {8.0f, 2.0f, 1.0f});
+    const std::vector<glm::vec3>& walk = way.To(*scene, from, to, 1.0f / 60.0f);
+    for (std::size_t i = 0; i + 1 < walk.size(); ++i)
+        for (float u = 0.0f; u <= 1.0f; u += 0.01f) {
+            const glm::vec3 p = glm::mix(walk[i], walk[i + 1], u);
+            ASSERT_GT(Gap({p.x, p.z}, *now), 0.2f) << "stretch " << i << " runs through the new wall";
+        }
 }
 
 } // namespace
