@@ -41,6 +41,32 @@ TEST_P(GlWindowContext, DrawsAMeshAndOverlayText) {
     EXPECT_GT(frame.Count(0, 100, 60, 140, testing::IsGreen), 20);
 }
 
+// A window opened before another one closes (a test's next case, say) keeps what its renderer made: the
+// closing one deletes only its own.
+TEST(GlWindowClose, AWindowClosedAfterAnotherOpenedLeavesTheNewOneDrawing) {
+    WindowOptions options;
+    options.width = 120;
+    options.height = 160;
+    std::string skipReason;
+    auto first = testing::OpenTestWindow(options, &skipReason);
+    if (!first) GTEST_SKIP() << skipReason;
+    RenderList list;
+    list.sky.top = list.sky.bottom = {0, 0, 0, 1};
+    MeshDraw cube;
+    cube.model = glm::translate(glm::mat4(1.0f), {1.2f, 0, 6});
+    cube.color = {1, 0, 0, 1};
+    cube.unlit = true;
+    list.meshes.push_back(cube);
+    first->Render(list);
+    auto second = testing::OpenTestWindow(options, &skipReason);
+    ASSERT_TRUE(second);
+    first.reset();
+    second->Render(list);
+    testing::Frame frame = testing::ReadFrame(*second);
+    ASSERT_GT(frame.width, 0);
+    EXPECT_GT(frame.Count(frame.width / 2, 0, frame.width, frame.height, testing::IsRed), 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GlWindowContext, ::testing::Values(false, true), [](const auto& info) {
     return std::string(info.param ? "OpenGlEs3" : "OpenGl33Core");
 });
