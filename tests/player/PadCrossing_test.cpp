@@ -1,6 +1,7 @@
-// The character as its template builds it, with the shipped tuning's speeds and pad timings, walking at full
-// stick across an upgrade pad as its template builds it, with money enough: a player on the way somewhere
-// else must not pay for what the pad sells. Standing on the same pad buys it.
+// The character as its template builds it, with the shipped tuning's speeds, carry capacity and pad timings,
+// walking at full stick across an upgrade pad as its template builds it, with money enough: a player on the
+// way somewhere else must not pay for what the pad sells, not even when a full load slows the walk to its
+// slowest. Standing on the same pad buys it.
 #include "PlayerScene.h"
 
 #include "core/GameConfig.h"
@@ -10,6 +11,8 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace player {
 namespace {
@@ -17,7 +20,12 @@ namespace {
 struct Crossing {
     const char* name;
     glm::vec2 direction; // on the ground: x, and z away from the camera
+    bool loaded;         // carrying a full load, and so at the slowest pace
 };
+
+void PrintTo(const Crossing& crossing, std::ostream* out) {
+    *out << crossing.name;
+}
 
 class PadCrossingTest : public PlayerScene, public ::testing::WithParamInterface<Crossing> {
 protected:
@@ -30,6 +38,7 @@ protected:
         config->PlayerRotationSpeed = shipped->PlayerRotationSpeed;
         config->PlayerUpgradeDelay = shipped->PlayerUpgradeDelay;
         config->PlayerUpgradeDuration = shipped->PlayerUpgradeDuration;
+        config->PlayerOreCapacityBase = shipped->PlayerOreCapacityBase;
         engine::GameObject* padTemplate = db->Template("templates/pads/upgrade_pad.json");
         engine::GameObject* playerTemplate = db->Template("templates/player.json");
         engine::GameObject* panelTemplate = db->Template("templates/upgrade_panel.json");
@@ -65,11 +74,17 @@ protected:
 
 TEST_P(PadCrossingTest, WalkingAcrossAnAffordablePadPaysNothing) {
     const glm::vec2 d = glm::normalize(GetParam().direction);
+    if (GetParam().loaded) {
+        PlayerBehaviour* carrier = character->GetComponent<PlayerBehaviour>();
+        carrier->SetCarryLevel(1);
+        for (int i = 0; i < carrier->OreCapacity(); ++i)
+            carrier->AddOre(NewOre(OreType::Stone));
+    }
     // Far enough before it to be at full speed when it gets there, and on till well past it.
     StartBefore(d, 6.0f);
     bool armed = false;
     const glm::vec3 centre = pad->Object().Position();
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 800; ++step) {
         Stick(d); // the stick's up is away from the camera
         armed = armed || pad->GetSet();
         const glm::vec3 at = character->Position() - centre;
@@ -94,11 +109,18 @@ TEST_F(PadCrossingTest, StandingOnThePadBuysIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PadCrossingTest,
-                         ::testing::Values(Crossing{"AwayFromTheCamera", {0.0f, 1.0f}},
-                                           Crossing{"TowardsTheCamera", {0.0f, -1.0f}},
-                                           Crossing{"Sideways", {1.0f, 0.0f}},
-                                           Crossing{"CornerToCorner", {1.0f, 1.3f}}),
-                         [](const ::testing::TestParamInfo<Crossing>& info) { return info.param.name; });
+                         ::testing::Values(Crossing{"AwayFromTheCamera", {0.0f, 1.0f}, false},
+                                           Crossing{"TowardsTheCamera", {0.0f, -1.0f}, false},
+                                           Crossing{"Sideways", {1.0f, 0.0f}, false},
+                                           Crossing{"CornerToCorner", {1.0f, 1.3f}, false},
+                                           Crossing{"LoadedAwayFromTheCamera", {0.0f, 1.0f}, true},
+                                           Crossing{"LoadedTowardsTheCamera", {0.0f, -1.0f}, true},
+                                           Crossing{"LoadedSideways", {1.0f, 0.0f}, true},
+                                           Crossing{"LoadedCornerToCorner", {1.0f, 1.3f}, true},
+                                           Crossing{"LoadedAlongTheDiagonal", {1.0f, 1.6f}, true}),
+                         [](const ::testing::TestParamInfo<Crossing>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace player
