@@ -218,7 +218,11 @@ void ObjectiveStrip::PlaceArrow(glm::vec3 target) {
         const auto at = camera->WorldToScreenPoint(p);
         return at && at->x >= 0.0f && at->x <= screen.x && at->y >= 0.0f && at->y <= top;
     };
-    if (onScreen(target)) {
+    // A mark half under the strip reads as hidden: its far rim must be in sight too.
+    glm::vec3 away = camera->Object().Forward();
+    away.y = 0.0f;
+    if (glm::length(away) > 1e-4f) away = glm::normalize(away);
+    if (onScreen(target) && onScreen(target + away * _markReach)) {
         arrow->Object().SetActive(false);
         return;
     }

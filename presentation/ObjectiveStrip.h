@@ -69,6 +69,7 @@ private:
     engine::Ref<engine::UiImage> _arrow;
     engine::Ref<engine::GameObject> _panel; // shown while there is an objective
     float _arrowInset = 40.0f;              // reference pixels from the screen's edge to the arrow's middle
+    float _markReach = 1.4f;                // metres from a target to the far rim of its mark
     float _searchSeconds = 0.25f;           // how often the cheapest purchase is looked for again
     // Pads this far (world units, on the ground) from a tutorial marker are what its stage buys.
     float _markerReach = 4.0f;

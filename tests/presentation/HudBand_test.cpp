@@ -159,19 +159,22 @@ TEST_F(HudBand, TheGuidesArrowShowsForATargetUnderTheStripAndNotForOneBelowIt) {
             Run(90);
             ASSERT_EQ(Objective().Current().target, first);
             const auto at = engine::Camera::Main()->WorldToScreenPoint(first);
-            ASSERT_TRUE(at);
+            // The pad's far rim (the camera looks along +z): a ring half under the strip is hidden too.
+            const auto rim = engine::Camera::Main()->WorldToScreenPoint(first + glm::vec3(0.0f, 0.0f, 1.3f));
+            ASSERT_TRUE(at && rim);
             if (at->y > s.height) break;
             const bool shown = arrow->ActiveInHierarchy();
             const bool across = at->x >= 0.0f && at->x <= static_cast<float>(s.width);
             if (!across) continue;
-            if (at->y >= strip.min.y) {
+            if (rim->y >= strip.min.y) {
                 under = true;
-                EXPECT_TRUE(shown) << "the pad is under the strip at " << at->y << ", " << back << " m away";
+                EXPECT_TRUE(shown) << "the pad's rim is under the strip at " << rim->y << ", " << back
+                                   << " m away";
                 if (shown) {
                     const engine::ScreenRect a = arrow->GetComponent<engine::UiRect>()->Rect();
                     EXPECT_LE(a.max.y, strip.min.y) << "the arrow itself is under the strip";
                 }
-            } else if (at->y > 0.0f && at->y < strip.min.y - 40.0f) {
+            } else if (at->y > 0.0f && rim->y < strip.min.y - 10.0f) {
                 below = true;
                 EXPECT_FALSE(shown) << "the pad is in sight at " << at->x << ", " << at->y << ", " << back
                                     << " m away";
