@@ -27,6 +27,9 @@ var QuarrowStore = (function () {
   // loses less than a second of play even when the copy itself takes a while.
   var interval = 500;
   var due = null;             // the timer of the next copy
+  // A write is on the disk when its transaction completes, not at the browser's leisure: a tab or a
+  // browser killed after that keeps it.
+  var durable = { durability: 'strict' };
   var token = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 10);
 
   // starting -> saving | unsaved (nothing is copied) | superseded (another page holds the store)
@@ -40,7 +43,8 @@ var QuarrowStore = (function () {
   var toldAside = false;
   var remark = false;         // the owner mark is to be put back with the next copy
   var lastSync = -Infinity;
-  var stats = { syncs: 0, bytes: 0, lastBytes: 0, largest: 0, failures: 0 };
+  // Times are Date.now(): when the newest copy began and when the newest one was committed.
+  var stats = { syncs: 0, bytes: 0, lastBytes: 0, largest: 0, failures: 0, begun: 0, committed: 0 };
 
   function mark() { return { token: token, since: Date.now(), beat: Date.now() }; }
 
@@ -171,7 +175,7 @@ var QuarrowStore = (function () {
       done(error, chosen && chosen.files);
     };
     try {
-      transaction = d.transaction([objects], 'readwrite');
+      transaction = d.transaction([objects], 'readwrite', durable);
       var store = transaction.objectStore(objects);
       store.get(ownerKey).onsuccess = function (e) { owner = e.target.result || null; };
       var cursor = store.openCursor();
@@ -232,7 +236,7 @@ var QuarrowStore = (function () {
   function reclaim(d) {
     var transaction;
     try {
-      transaction = d.transaction([objects], 'readwrite');
+      transaction = d.transaction([objects], 'readwrite', durable);
     } catch (e) {
       setFailing(true, describe(e));
       return;
@@ -279,7 +283,7 @@ var QuarrowStore = (function () {
     if (mode !== 'saving' || !db) return;
     var transaction;
     try {
-      transaction = db.transaction([objects], 'readwrite');
+      transaction = db.transaction([objects], 'readwrite', durable);
     } catch (e) {
       return; // the next copy opens it again
     }
@@ -309,7 +313,7 @@ var QuarrowStore = (function () {
     if (!writes.length && !deletes.length && !remark) return 0;
     var transaction;
     try {
-      transaction = db.transaction([objects], 'readwrite');
+      transaction = db.transaction([objects], 'readwrite', durable);
     } catch (e) {
       // Closed under the page: opened again, and meanwhile shown if that does not work at once.
       db = null;
@@ -319,9 +323,9 @@ var QuarrowStore = (function () {
     var store = transaction.objectStore(objects);
     var remarked = remark;
     if (remarked) store.put(mark(), ownerKey);
-    var mark = store.get(ownerKey);
-    mark.onsuccess = function () {
-      var owner = mark.result;
+    var ownerRequest = store.get(ownerKey);
+    ownerRequest.onsuccess = function () {
+      var owner = ownerRequest.result;
       // What this transaction writes is under this page's keys, read by nobody once the mark names
       // another page; without a mark the database was emptied, and everything goes in again, mark and
       // all, at the next turn (this transaction takes no more requests).
@@ -345,7 +349,9 @@ var QuarrowStore = (function () {
       deleted[path] = synced[path];
       delete synced[path];
     });
+    var begun = Date.now();
     transaction.oncomplete = function () {
+      stats.committed = Math.max(stats.committed, begun);
       if (remarked) remark = false;
       if (mode === 'saving') setFailing(false);
     };
@@ -358,6 +364,7 @@ var QuarrowStore = (function () {
     };
     if (transaction.commit) transaction.commit();
     stats.syncs++;
+    stats.begun = begun;
     stats.bytes += bytes;
     stats.lastBytes = bytes;
     stats.largest = Math.max(stats.largest, bytes);

@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { bystander, launch, open, serve, storedFiles } from './browser.mjs';
+import { bystander, launch, open, serve, shown as levelShown, storedFiles } from './browser.mjs';
 
 const randomKills = Number(process.argv[2] ?? 50);
 const purchaseKills = Number(process.argv[3] ?? 20);
@@ -66,11 +66,12 @@ function soundness(files) {
   }
 }
 
-// The game's progress sampled in the page every few frames, kept in the page until read.
+// The game's progress sampled in the page after every frame, kept in the page until read.
+// quarrowSample() takes one more at once (the moment of the kill).
 function sampler() {
   window.quarrowSamples = [];
   let last = '';
-  const look = () => {
+  window.quarrowSample = () => {
     try {
       if (window.Module?._quarrow_state_json && (window.Module.quarrowFrames ?? 0) > 0) {
         const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
@@ -82,6 +83,9 @@ function sampler() {
         }
       }
     } catch (e) { /* the game not there yet */ }
+  };
+  const look = () => {
+    window.quarrowSample();
     requestAnimationFrame(look);
   };
   requestAnimationFrame(look);
@@ -101,6 +105,7 @@ let shown = [];     // samples of the round before, with the kill's time
 let killedAt = 0;
 let kind = null;
 let bought = null;  // the purchase the last round was killed right after
+let copies = null;  // the store's figures in the page at the kill
 
 async function round(next) {
   const browser = await launch({ profile });
@@ -110,12 +115,9 @@ async function round(next) {
     await reader.close();
     const sound = kind ? soundness(files) : 'sound';
     const page = await open(browser, gameUrl, undefined, { args: autoplay, before: sampler });
-    // The level comes after the boot scene and a second of loading: what the game came back with shows then.
-    await page.waitForFunction(() => {
-      if (!window.Module?._quarrow_state_json || !(Module.quarrowFrames > 0)) return false;
-      const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
-      return s.player && s.tasks.length > 0;
-    }, { timeout: 120000, polling: 'raf' });
+    // What the game came back with shows once its level has loaded and restored the saved game: the
+    // frames before hold the level's objects as they were made, not yet as saved.
+    await levelShown(page);
     const back = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._quarrow_state_json())));
     const restored = progress(back);
     if (kind) {
@@ -126,9 +128,14 @@ async function round(next) {
       if (j < 0) r.lost = 'no shown state matches';
       else r.lost = j + 1 < shown.length ? (killedAt - shown[j + 1].t) / 1000 : 0;
       if (kind === 'purchase') r.kept = bought ? restored.pads.split(',').includes(String(bought)) : null;
+      if (copies) {
+        r.begun = (killedAt - copies.begun) / 1000;
+        r.committed = (killedAt - copies.committed) / 1000;
+      }
       rounds.push(r);
       console.log(`${String(rounds.length).padStart(3)} ${kind.padEnd(8)} ${sound.padEnd(6)} lost ${typeof r.lost === 'number' ? r.lost.toFixed(2) + ' s' : r.lost}` +
-        (kind === 'purchase' ? (r.kept ? ', purchase kept' : ', PURCHASE LOST') : ''));
+        (kind === 'purchase' ? (r.kept ? ', purchase kept' : ', PURCHASE LOST') : '') +
+        (copies ? `; newest copy begun ${r.begun.toFixed(2)} s, committed ${r.committed.toFixed(2)} s before the kill` : ''));
     }
     if (!next) {
       await browser.close();
@@ -148,8 +155,15 @@ async function round(next) {
       bought = await id.jsonValue();
     }
     if (next === 'purchase' && process.env.QUARROW_KILL_DELAY) await sleep(Number(process.env.QUARROW_KILL_DELAY));
-    killedAt = Date.now();
-    shown = await page.evaluate(() => window.quarrowSamples).catch(() => shown);
+    // What the page shows up to this moment, read in the page's own turn: a sample taken in the frame
+    // before could miss the purchase just made.
+    const seen = await page.evaluate(() => {
+      window.quarrowSample();
+      return { samples: window.quarrowSamples, now: Date.now(), store: Module.quarrowStore.stats };
+    }).catch(() => null);
+    killedAt = seen ? seen.now : Date.now();
+    if (seen) shown = seen.samples;
+    copies = seen ? seen.store : null;
     if (next === 'purchase' && process.env.QUARROW_KILL_PURCHASE === 'renderer') {
       const cdp = await page.createCDPSession();
       await cdp.send('Page.crash').catch(() => {});

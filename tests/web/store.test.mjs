@@ -47,6 +47,15 @@ async function level(page) {
   await frames(page, 10);
 }
 
+// A touch drag held for a second of frames: the player moves, and the store has something to keep.
+async function walk(page, dx, dy) {
+  const x = phone.width / 2, y = phone.height * 0.7;
+  await page.touchscreen.touchStart(x, y);
+  await page.touchscreen.touchMove(x + dx, y + dy);
+  await frames(page, 60);
+  await page.touchscreen.touchEnd();
+}
+
 async function withPage(t, browser, url, options) {
   const page = await open(browser, url, phone, options);
   t.after(() => page.isClosed() || page.close());
@@ -154,11 +163,7 @@ describe('storage that fails while the game plays', () => {
     await frames(page, 60);
     await page.evaluate(() => { window.storageFull = true; });
     // A walk gives the store something to keep.
-    const x = phone.width / 2, y = phone.height * 0.7;
-    await page.touchscreen.touchStart(x, y);
-    await page.touchscreen.touchMove(x + 50, y - 60);
-    await frames(page, 60);
-    await page.touchscreen.touchEnd();
+    await walk(page, 50, -60);
     await page.waitForFunction((w) => JSON.parse(Module.UTF8ToString(Module._quarrow_state_json())).saveWarning === w,
       { timeout: 60000, polling: 200 }, warning);
     await page.evaluate(() => { window.storageFull = false; });
@@ -182,11 +187,7 @@ describe('storage that fails while the game plays', () => {
     });
     await frames(page, 60);
     await page.evaluate(() => window.openedDatabases.forEach((d) => d.close()));
-    const x = phone.width / 2, y = phone.height * 0.7;
-    await page.touchscreen.touchStart(x, y);
-    await page.touchscreen.touchMove(x - 50, y + 60);
-    await frames(page, 60);
-    await page.touchscreen.touchEnd();
+    await walk(page, -50, 60);
     await frames(page, 90);
     const moved = (await state(page)).player.position;
     await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._quarrow_state_json())).saveWarning === null,
@@ -196,6 +197,52 @@ describe('storage that fails while the game plays', () => {
     await level(page);
     const back = (await state(page)).player.position;
     assert.ok(Math.hypot(back[0] - moved[0], back[1] - moved[1]) <= 0.251, `left at ${moved}, back at ${back}`);
+  });
+
+  test('every write to the store is on the disk once it completes', async (t) => {
+    await (await fresh(browser)).close();
+    // A write left to the browser's leisure is lost when the browser is killed after it completed.
+    const page = await withPage(t, browser, site.url, {
+      before: () => {
+        window.storeWrites = [];
+        const real = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (names, mode, options) {
+          if (this.name === '/store' && mode === 'readwrite') window.storeWrites.push(options?.durability ?? 'default');
+          return real.apply(this, arguments);
+        };
+      },
+    });
+    await walk(page, 50, -60);
+    const writes = await page.evaluate(() => window.storeWrites);
+    assert.ok(writes.length >= 2, `the start and the walk wrote (${writes})`);
+    assert.deepEqual(writes.filter((d) => d !== 'strict'), []);
+  });
+
+  test('the database emptied under the game: its files and owner mark are written again', async (t) => {
+    const side = await fresh(browser);
+    t.after(() => side.close());
+    const page = await withPage(t, browser, site.url);
+    await frames(page, 60);
+    await side.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/store');
+      request.onsuccess = () => {
+        const transaction = request.result.transaction(['FILE_DATA'], 'readwrite');
+        transaction.objectStore('FILE_DATA').clear();
+        transaction.oncomplete = () => { request.result.close(); resolve(); };
+        transaction.onabort = () => reject(transaction.error);
+      };
+      request.onerror = () => reject(request.error);
+    }));
+    await walk(page, -50, 60);
+    const token = await page.evaluate(() => Module.quarrowStore.token);
+    let records = [];
+    for (let i = 0; i < 50 && !records.some((r) => r.key === 'owner'); ++i) {
+      await frames(page, 6);
+      records = await storedRecords(side);
+    }
+    assert.equal(records.find((r) => r.key === 'owner')?.value.token, token, 'the mark names the game\'s page');
+    assert.equal((await storedFiles(side))['/store/settings.db']?.subarray(0, 15).toString(), 'SQLite format 3');
+    assert.equal((await state(page)).saveWarning, null);
   });
 });
 
