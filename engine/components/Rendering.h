@@ -185,6 +185,8 @@ public:
     float OutlineWidth = 2.0f;
     // 1 full size and colour; lower steps the label back (smaller, fainter) so that others stand out.
     float Emphasis = 1.0f;
+    // Where labels crowd, the higher keeps its place and the lower moves aside or is left out.
+    int Priority = 0;
 
     const std::string& GetText() const { return Text; }
     void SetText(std::string text) { Text = std::move(text); }
@@ -195,7 +197,8 @@ public:
             .Field("Color", &TextLabel::Color)
             .Field("OutlineColor", &TextLabel::OutlineColor)
             .Field("OutlineWidth", &TextLabel::OutlineWidth)
-            .Field("Emphasis", &TextLabel::Emphasis);
+            .Field("Emphasis", &TextLabel::Emphasis)
+            .Field("Priority", &TextLabel::Priority);
     }
 };
 

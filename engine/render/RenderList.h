@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -110,8 +111,8 @@ enum class TextAnchor { BottomLeft, Bottom, BottomRight, Left, Center, Right, To
 // Text placed at a world point, projected to the screen and drawn flat at a fixed pixel size over the
 // world (under the overlay), centred on the point. Labels never cover one another, the screen's edges or
 // RenderList::labelKeepOut: the more emphatic, then the nearer, keep their places and the others move
-// aside, or are left out when there is no room near their point. A label of low emphasis steps back:
-// smaller and fainter.
+// aside, or are left out when there is no room near their point. A higher priority comes before both. A label
+// of low emphasis steps back: smaller and fainter.
 struct WorldLabel {
     glm::vec3 position{0.0f};
     std::string text;
@@ -121,6 +122,8 @@ struct WorldLabel {
     float outlineWidth = 2.0f; // pixels
     glm::vec2 pixelOffset{0.0f};
     float emphasis = 1.0f; // 0 stepped back .. 1 full size and colour
+    int priority = 0;      // higher keeps its place first, before emphasis and nearness count
+    std::uint64_t key = 0; // the same label from frame to frame keeps to its side (0: none)
 };
 
 // A world label as it was drawn: its text and its box, screen pixels.

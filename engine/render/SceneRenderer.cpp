@@ -245,7 +245,7 @@ public:
             if (keep->ShowThrough) scope.keep = keep;
         }
         if (renderer) AddMesh(*renderer, world, scope.keep);
-        if (label) AddLabel(*label, world);
+        if (label) AddLabel(*label, world, o);
         for (const auto& child : o.Children())
             Visit(*child, world, scope);
     }
@@ -334,7 +334,7 @@ private:
         return 1.0f - std::clamp((depth - labelNear_) / (labelFar_ - labelNear_), 0.0f, 1.0f);
     }
 
-    void AddLabel(const TextLabel& t, const glm::mat4& world) {
+    void AddLabel(const TextLabel& t, const glm::mat4& world, const GameObject& o) {
         if (t.Text.empty()) return;
         WorldLabel w;
         w.position = glm::vec3(world[3]);
@@ -344,6 +344,8 @@ private:
         w.outlineColor = t.OutlineColor;
         w.outlineWidth = t.OutlineWidth * labelScale_;
         w.emphasis = std::min(t.Emphasis, DistanceEmphasis(w.position));
+        w.priority = t.Priority;
+        w.key = (std::uint64_t{o.Generation()} << 32) | o.Slot();
         out_.labels.push_back(w);
     }
 

@@ -25,6 +25,8 @@ constexpr float kSteppedBackSize = 0.72f;
 constexpr float kSteppedBackAlpha = 0.5f;
 // How far a label may be moved from its point to find room, in pixels at 960 high.
 constexpr float kLabelReach = 110.0f;
+// Two labels side by side with less than about a space between them read as one line.
+constexpr float kLabelSideGap = 10.0f;
 
 bool Opaque(const glm::vec4& color) {
     return color.w >= 0.999f;
@@ -380,8 +382,8 @@ void GlRenderer::DrawParticles(const std::vector<ParticleDraw>& particles, const
 
 void GlRenderer::DrawLabels(const RenderList& list, const Frame& frame, GlTextCache& text) {
     struct Placed {
-        float emphasis;
-        float depth;
+        LabelRank rank;
+        std::uint64_t key;
         OverlayText item;
     };
     std::vector<Placed> placed;
@@ -402,12 +404,26 @@ void GlRenderer::DrawLabels(const RenderList& list, const Frame& frame, GlTextCa
         item.color = label.color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
         item.outlineColor = label.outlineColor * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
         item.outlineWidth = label.outlineWidth;
-        placed.push_back({emphasis, screen->depth, std::move(item)});
+        placed.push_back({{label.priority, emphasis, screen->depth}, label.key, std::move(item)});
     }
-    // The most emphatic, then the nearest, first: they keep their places.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.emphasis != b.emphasis ? a.emphasis > b.emphasis : a.depth < b.depth;
-    });
+    // The most important first: they keep their places.
+    {
+        std::vector<LabelRank> ranks;
+        ranks.reserve(placed.size());
+        for (const Placed& p : placed)
+            ranks.push_back(p.rank);
+        std::vector<Placed> ordered;
+        ordered.reserve(placed.size());
+        for (const std::size_t i : PlacingOrder(ranks))
+            ordered.push_back(std::move(placed[i]));
+        placed = std::move(ordered);
+    }
+    std::vector<LabelHistory> last(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i].key == 0) continue;
+        const auto it = labelShifts_.find(placed[i].key);
+        if (it != labelShifts_.end()) last[i] = {true, it->second};
+    }
     std::vector<LabelBox> boxes;
     boxes.reserve(placed.size());
     for (const Placed& p : placed) {
@@ -423,10 +439,15 @@ void GlRenderer::DrawLabels(const RenderList& list, const Frame& frame, GlTextCa
     room.screen = frame.viewport;
     room.keepOut = list.labelKeepOut;
     room.gap = 2.0f * unit;
+    room.sideGap = kLabelSideGap * unit;
     room.margin = 4.0f * unit;
     room.maxMove = kLabelReach * unit;
-    const std::vector<bool> shown = PlaceLabels(boxes, room);
+    const std::vector<bool> shown = PlaceLabels(boxes, room, last);
     lastLabels_.clear();
+    labelShifts_.clear();
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (shown[i] && placed[i].key != 0)
+            labelShifts_[placed[i].key] = (boxes[i].min + boxes[i].max) * 0.5f - placed[i].item.position;
     // Far to near, so that the nearer is drawn over the farther should their outlines touch.
     for (std::size_t i = placed.size(); i-- > 0;) {
         if (!shown[i]) continue;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 
 namespace engine::gl {
 
@@ -59,6 +60,7 @@ private:
     GlStreamMesh stream_;
     GLuint emptyVao_ = 0;
     std::vector<DrawnLabel> lastLabels_;
+    std::unordered_map<std::uint64_t, glm::vec2> labelShifts_; // each label's move off its point, last frame
 };
 
 } // namespace engine::gl

@@ -113,3 +113,115 @@ TEST(LabelLayout, PlacedLabelsNeverCoverOneAnotherAndTheFirstGivenKeepsItsPlace)
         }
     }
 }
+
+TEST(LabelLayout, LabelsSideBySideKeepAWiderGapSoTheyDoNotReadAsOneLine) {
+    struct Case {
+        const char* what;
+        float x; // of the second label's centre; the first is at 30, both 30 x 10
+        bool apart;
+    };
+    // A side gap of 8: the second must start 8 past the first's right edge at 45 to stay on its line.
+    const Case cases[] = {
+        {"three pixels off: moved off the line", 63, false},
+        {"seven pixels off: moved off the line", 67, false},
+        {"nine pixels off: both stay", 69, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::LabelBox> boxes{Box(30, 50, 30, 10), Box(c.x, 50, 30, 10)};
+        engine::LabelRoom room;
+        room.screen = {100, 100};
+        room.sideGap = 8;
+        room.maxMove = 30;
+        const auto shown = engine::PlaceLabels(boxes, room);
+        ASSERT_TRUE(shown[0] && shown[1]) << c.what;
+        EXPECT_FLOAT_EQ(boxes[0].min.y, 45.0f) << c.what;
+        const bool sameLine = boxes[1].min.y == 45.0f && boxes[1].min.x == c.x - 15;
+        EXPECT_EQ(sameLine, c.apart) << c.what;
+        EXPECT_TRUE(boxes[1].min.x >= boxes[0].max.x + 8 || boxes[1].max.y + 2 <= boxes[0].min.y ||
+                    boxes[1].min.y >= boxes[0].max.y + 2)
+            << c.what;
+    }
+}
+
+// Runs frames of a label drifting past another that stays, feeding each frame's moves to the next.
+struct Drift {
+    std::vector<engine::LabelHistory> last;
+    std::vector<glm::vec2> Frame(std::vector<engine::LabelBox> boxes, const engine::LabelRoom& room) {
+        const std::vector<engine::LabelBox> wanted = boxes;
+        const auto shown = engine::PlaceLabels(boxes, room, last);
+        last.assign(boxes.size(), {});
+        std::vector<glm::vec2> shifts;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(shown[i]);
+            const glm::vec2 shift = (boxes[i].min + boxes[i].max - wanted[i].min - wanted[i].max) * 0.5f;
+            last[i] = {true, shift};
+            shifts.push_back(shift);
+        }
+        return shifts;
+    }
+};
+
+TEST(LabelLayout, ALabelDriftingPastAKeptOutBoxKeepsToOneSideAndMovesSmoothly) {
+    // A 20 x 10 label drifts up through a 20-high box from below its middle to above it, a pixel a frame.
+    engine::LabelRoom room;
+    room.screen = {200, 200};
+    room.keepOut = {Box(100, 100, 60, 20)};
+    room.maxMove = 40;
+    Drift drift;
+    float before = 0.0f;
+    for (int frame = 0; frame <= 10; ++frame) {
+        const float y = 95.0f + static_cast<float>(frame);
+        const glm::vec2 shift = drift.Frame({Box(100, y, 20, 10)}, room)[0];
+        const float drawnAt = y + shift.y;
+        EXPECT_LT(drawnAt, 100.0f) << "frame " << frame << ": it stays below the box";
+        if (frame > 0) {
+            EXPECT_NEAR(drawnAt, before, 0.05f) << "frame " << frame << ": no jump";
+        }
+        before = drawnAt;
+    }
+}
+
+TEST(LabelLayout, TwoLabelsPassingInHeightKeepTheirOrderFromFrameToFrame) {
+    // The second drifts up past the first, which stays: it stays under it, following it smoothly.
+    engine::LabelRoom room;
+    room.screen = {200, 200};
+    room.maxMove = 60;
+    Drift drift;
+    float before = 0.0f;
+    for (int frame = 0; frame <= 8; ++frame) {
+        const float y = 96.0f + static_cast<float>(frame);
+        const auto shifts = drift.Frame({Box(100, 100, 40, 10), Box(104, y, 40, 10)}, room);
+        EXPECT_FLOAT_EQ(shifts[0].y, 0.0f) << "frame " << frame;
+        const float drawnAt = y + shifts[1].y;
+        EXPECT_NEAR(drawnAt, 88.0f, 0.05f) << "frame " << frame << ": under the first, clear by the gap";
+        if (frame > 0) {
+            EXPECT_NEAR(drawnAt, before, 0.05f) << "frame " << frame;
+        }
+        before = drawnAt;
+    }
+}
+
+TEST(LabelLayout, TheHigherPriorityKeepsItsPlaceAndWhereRoomIsShortTheLowestIsLeftOut) {
+    // A price, a load and a building's name on one spot of a narrow band between two counters.
+    const std::vector<engine::LabelRank> ranks{
+        {-1, 1.0f, 5.0f}, // the name, nearest
+        {1, 1.0f, 20.0f}, // the price
+        {2, 0.4f, 30.0f}, // the load, stepped back and farthest
+    };
+    const auto order = engine::PlacingOrder(ranks);
+    ASSERT_EQ(order, (std::vector<std::size_t>{2, 1, 0}));
+
+    // Room for two labels in the band and none beside: the name goes.
+    std::vector<engine::LabelBox> boxes(order.size(), Box(50, 50, 90, 10));
+    engine::LabelRoom room;
+    room.screen = {100, 100};
+    room.keepOut = {Box(50, 80, 100, 36), Box(50, 17.5f, 100, 27)};
+    room.maxMove = 30;
+    const auto shown = engine::PlaceLabels(boxes, room);
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
+    EXPECT_FLOAT_EQ(boxes[0].min.y, 45.0f) << "the load stays on its point";
+
+    // Equal ranks keep the order given; emphasis, then nearness, decide within one priority.
+    EXPECT_EQ(engine::PlacingOrder({{0, 1, 3}, {0, 1, 3}, {0, 0.5f, 1}, {0, 1, 1}}),
+              (std::vector<std::size_t>{3, 0, 1, 2}));
+}
