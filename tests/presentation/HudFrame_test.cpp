@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/components/Cameras.h"
 #include "engine/components/Collider.h"
+#include "engine/components/Rendering.h"
 #include "engine/components/Ui.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/render/CameraProjection.h"
@@ -169,6 +170,40 @@ TEST_F(HudFrame, WorldLabelsStayWholeOnTheScreenAndOffTheCounterTheStripAndTheCh
                         label.box.max.y <= screen.y)
                 << '"' << label.text << "\" cut at the screen's edge";
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(HudFrame, NoWorldLabelHidesARingOneStandsOn) {
+    // Where captions, prices and the character's load crowd round pads and hand-over rings.
+    const glm::vec2 places[] = {{-6, 4}, {-4, 12}, {4, -3}, {6, 0}, {0, 24}, {-8, 28}, {-9, 9}};
+    for (const glm::vec2 at : places) {
+        SCOPED_TRACE(testing::Message() << "standing at " << at.x << ", " << at.y);
+        Load(MidGame(at));
+        Draw();
+        const engine::Camera* camera = engine::Camera::Main();
+        int rings = 0;
+        for (const auto* mesh : scene_->FindObjectsOfType<engine::MeshRenderer>()) {
+            const engine::GameObject& ring = mesh->Object();
+            if (mesh->Mesh != "Ring" || ring.Name().find("Border") == std::string::npos) continue;
+            const glm::mat4 world = ring.LocalToWorld();
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            for (const glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
+                                           glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, 0.5f)}) {
+                const auto point =
+                    camera->WorldToScreenPoint(glm::vec3(world * glm::vec4(corner.x, 0.0f, corner.y, 1.0f)));
+                if (!point) continue;
+                lo = glm::min(lo, *point);
+                hi = glm::max(hi, *point);
+            }
+            if (hi.x < 0 || hi.y < 0 || lo.x > Screen().x || lo.y > Screen().y) continue;
+            ++rings;
+            for (const engine::DrawnLabel& label : window_->LastLabels())
+                EXPECT_FALSE(Overlap(label.box, lo, hi))
+                    << '"' << label.text << "\" on a ring at " << lo.x << ", " << lo.y;
+        }
+        EXPECT_GE(rings, 1) << "a ring in sight";
         TearDown();
         SetUp();
     }
