@@ -11,8 +11,9 @@ namespace {
 constexpr int kMaxMoves = 24;
 
 // Each pixel away from where a label was drawn the frame before costs this much more than a pixel away
-// from its point: a label changes side only when the other side is clearly nearer.
-constexpr float kStickiness = 0.5f;
+// from its point: a label changes side only when the other side is clearly nearer. Under one, so that a
+// label goes back onto its point once that is clear again.
+constexpr float kStickiness = 0.9f;
 
 LabelBox Moved(const LabelBox& box, glm::vec2 by) {
     return {box.min + by, box.max + by};

@@ -179,6 +179,8 @@ TEST(LabelLayout, ALabelDriftingPastAKeptOutBoxKeepsToOneSideAndMovesSmoothly) {
         }
         before = drawnAt;
     }
+    room.keepOut.clear();
+    EXPECT_FLOAT_EQ(drift.Frame({Box(100, 105, 20, 10)}, room)[0].y, 0.0f) << "the box gone, it goes home";
 }
 
 TEST(LabelLayout, TwoLabelsPassingInHeightKeepTheirOrderFromFrameToFrame) {
