@@ -8,6 +8,7 @@
 #include "engine/components/Cameras.h"
 #include "engine/components/Rendering.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/render/LabelLayout.h"
 #include "engine/render/PrimitiveMeshData.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlWindow.h"
@@ -95,6 +96,39 @@ void BM_SceneFrame(benchmark::State& state) {
         crowd.scene.Frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_SceneFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// World labels of a crowded late-game screen placed round each other and round many rings, as each frame does
+// with the places of the frame before.
+void BM_PlaceLabels(benchmark::State& state) {
+    const int labels = static_cast<int>(state.range(0));
+    const int rings = static_cast<int>(state.range(1));
+    std::srand(7);
+    const auto at = [](float size) { return static_cast<float>(std::rand() % 1000) / 1000.0f * size; };
+    engine::LabelRoom room;
+    room.screen = {540.0f, 960.0f};
+    room.sideGap = 10.0f;
+    room.maxMove = 110.0f;
+    for (int i = 0; i < rings; ++i) {
+        const glm::vec2 c(at(540.0f), at(960.0f));
+        room.keepOut.push_back({c - glm::vec2(45.0f, 20.0f), c + glm::vec2(45.0f, 20.0f)});
+    }
+    std::vector<engine::LabelBox> wanted;
+    for (int i = 0; i < labels; ++i) {
+        const glm::vec2 c(at(540.0f), at(960.0f));
+        wanted.push_back({c - glm::vec2(40.0f, 12.0f), c + glm::vec2(40.0f, 12.0f)});
+    }
+    std::vector<engine::LabelHistory> last;
+    for (auto _ : state) {
+        std::vector<engine::LabelBox> boxes = wanted;
+        const auto shown = engine::PlaceLabels(boxes, room, last);
+        last.assign(boxes.size(), {});
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (shown[i])
+                last[i] = {true, (boxes[i].min + boxes[i].max - wanted[i].min - wanted[i].max) * 0.5f};
+        benchmark::DoNotOptimize(boxes.data());
+    }
+}
+BENCHMARK(BM_PlaceLabels)->Args({30, 0})->Args({30, 25})->Unit(benchmark::kMicrosecond);
 
 // CPU time of every thread of the process: the software renderer's own threads do most of the drawing.
 double ProcessSeconds() {
