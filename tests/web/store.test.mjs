@@ -393,6 +393,48 @@ describe('the address and the screen', () => {
     assert.ok(await coin() > 100, 'the coin after');
   });
 
+  test('the copy of a purchase begins before the next frame', async (t) => {
+    await (await fresh(browser)).close();
+    // Each frame's count and bought pads, as every animation frame and every write to the store see them.
+    const page = await withPage(t, browser, site.url, {
+      args: ['--autoplay', '--mute'],
+      before: () => {
+        const look = () => {
+          try {
+            const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
+            return { frame: Module.quarrowFrames ?? 0, pads: s.tasks.filter((t) => t.active).length };
+          } catch (e) {
+            return null; // the game not there yet
+          }
+        };
+        window.framesSeen = [];
+        window.writesSeen = [];
+        const real = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (names, mode) {
+          if (this.name === '/store' && mode === 'readwrite') window.writesSeen.push(look());
+          return real.apply(this, arguments);
+        };
+        const sample = () => {
+          window.framesSeen.push(look());
+          requestAnimationFrame(sample);
+        };
+        requestAnimationFrame(sample);
+      },
+    });
+    // The tutorial's first two (a copy on the half-second beat now and then falls in the same frame).
+    const purchases = 2;
+    await page.waitForFunction((n) => window.framesSeen.some((f) => f && f.pads >= n), { timeout: 120000, polling: 100 }, purchases);
+    await frames(page, 5);
+    const { framesSeen, writesSeen } = await page.evaluate(() => ({ framesSeen: window.framesSeen, writesSeen: window.writesSeen }));
+    const when = (list, n) => list.find((f) => f && f.pads >= n)?.frame;
+    const bought = [], copied = [];
+    for (let n = 1; n <= purchases; ++n) {
+      bought.push(when(framesSeen, n));
+      copied.push(when(writesSeen, n));
+    }
+    assert.deepEqual(copied, bought, 'the frames of the purchases, and of their first copies');
+  });
+
   test('a renderer crash right after a purchase keeps the purchase', async (t) => {
     await (await fresh(browser)).close();
     const page = await open(browser, site.url, phone, { args: ['--autoplay', '--mute'] });
