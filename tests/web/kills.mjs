@@ -4,9 +4,9 @@
 //
 //   node kills.mjs [RANDOM [AFTER_PURCHASE [SEED]]]     (default 50 20 1)
 //
-// QUARROW_KILL_PURCHASE=renderer crashes only the page's renderer after a purchase (the browser lives on
-// and is closed normally), instead of killing the whole browser; QUARROW_KILL_DELAY=MS waits that long
-// after the purchase shows before the kill.
+// A purchase is a pad bought or an upgrade. QUARROW_KILL_PURCHASE=renderer crashes only the page's
+// renderer after a purchase (the browser lives on and is closed normally), instead of killing the whole
+// browser; QUARROW_KILL_DELAY=MS waits that long after the purchase shows before the kill.
 //
 // Each round starts the browser on the same profile, reads the store from IndexedDB (a page of the
 // origin that runs no game), checks it as SQLite, starts the game (autoplay, muted) and notes what it
@@ -127,7 +127,10 @@ async function round(next) {
       for (let i = shown.length - 1; i >= 0; --i) if (same(fromSample(shown[i]), restored)) { j = i; break; }
       if (j < 0) r.lost = 'no shown state matches';
       else r.lost = j + 1 < shown.length ? (killedAt - shown[j + 1].t) / 1000 : 0;
-      if (kind === 'purchase') r.kept = bought ? restored.pads.split(',').includes(String(bought)) : null;
+      if (kind === 'purchase' && bought) {
+        r.kept = bought.pad !== undefined ? restored.pads.split(',').includes(bought.pad)
+          : Number(restored.levels.split(',')[bought.task]) >= bought.level;
+      }
       if (copies) {
         r.begun = (killedAt - copies.begun) / 1000;
         r.committed = (killedAt - copies.committed) / 1000;
@@ -142,16 +145,19 @@ async function round(next) {
       return;
     }
     kind = next;
-    const padsBefore = new Set(restored.pads ? restored.pads.split(',') : []);
+    const before = { pads: restored.pads ? restored.pads.split(',') : [], levels: restored.levels.split(',').map(Number) };
     if (next === 'random') {
       await sleep(500 + random() * 7500);
     } else {
-      // Autoplay walks to the next pad and pays for it: killed in the frame after it shows bought.
+      // Autoplay walks to the next pad or upgrade and pays for it: killed in the frame after it shows
+      // bought. Past the first tiers one comes only every few minutes.
       const id = await page.waitForFunction((before) => {
         const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
-        const pad = s.tasks.find((t) => t.active && !before.includes(String(t.id)));
-        return pad ? String(pad.id) : false;
-      }, { timeout: 180000, polling: 'raf' }, [...padsBefore]);
+        const pad = s.tasks.find((t) => t.active && !before.pads.includes(String(t.id)));
+        if (pad) return { pad: String(pad.id) };
+        const task = s.tasks.findIndex((t, i) => t.level > before.levels[i]);
+        return task >= 0 ? { task, level: s.tasks[task].level } : false;
+      }, { timeout: 900000, polling: 'raf' }, before);
       bought = await id.jsonValue();
     }
     if (next === 'purchase' && process.env.QUARROW_KILL_DELAY) await sleep(Number(process.env.QUARROW_KILL_DELAY));
