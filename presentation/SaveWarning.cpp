@@ -28,6 +28,7 @@ void SaveWarning::Awake() {
     text->Text = _text;
     text->FontSize = 24.0f;
     text->OutlineWidth = 0.0f;
+    text->ShrinkToFit = true;
     _line.Reset(text);
     o->SetActive(false);
 }

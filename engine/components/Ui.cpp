@@ -43,7 +43,8 @@ void UiText::Reflect(TypeBuilder<UiText>& t) {
         .Field("Color", &UiText::Color)
         .Field("OutlineColor", &UiText::OutlineColor)
         .Field("OutlineWidth", &UiText::OutlineWidth)
-        .Field("Align", &UiText::Align);
+        .Field("Align", &UiText::Align)
+        .Field("ShrinkToFit", &UiText::ShrinkToFit);
 }
 
 void UiButton::Click() {

@@ -101,6 +101,8 @@ public:
     glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float OutlineWidth = 0.0f;
     TextAlign Align = TextAlign::Center;
+    // Drawn smaller, or on two lines, where it would run out of its rect.
+    bool ShrinkToFit = false;
 
     const std::string& GetText() const { return Text; }
     void SetText(std::string text) { Text = std::move(text); }

@@ -166,6 +166,15 @@ struct OverlayText {
     glm::vec4 color{1.0f};
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f; // pixels
+    // Pixels; a text wider than this is drawn smaller, or on two lines if it is tall enough. Zero: as given.
+    glm::vec2 fitBox{0.0f};
+};
+
+// An overlay text as it was drawn: the text it was given, its box (screen pixels) and its pixel size.
+struct DrawnText {
+    std::string text;
+    LabelBox box;
+    int pixelSize = 0;
 };
 
 // Overlay items are drawn in list order, later ones over earlier ones.

@@ -67,6 +67,7 @@ void AddOverlay(GameObject& o, RenderList& out, float scale) {
             item.color = text->Color;
             item.outlineColor = text->OutlineColor;
             item.outlineWidth = text->OutlineWidth * scale;
+            if (text->ShrinkToFit) item.fitBox = glm::max(r.Size(), glm::vec2(1.0f));
             switch (text->Align) {
             case TextAlign::Left:
                 item.anchor = TextAnchor::Left;

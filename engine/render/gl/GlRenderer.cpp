@@ -2,6 +2,7 @@
 
 #include "engine/render/CameraProjection.h"
 #include "engine/render/LabelLayout.h"
+#include "engine/render/TextFit.h"
 #include "engine/render/ViewFrustum.h"
 #include "engine/render/gl/GlShaderSources.h"
 
@@ -185,9 +186,12 @@ void GlRenderer::Render(const RenderList& list, glm::ivec2 size, GlTextCache& te
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     DrawLabels(list, frame, text);
+    lastTexts_.clear();
     for (const OverlayItem& item : list.overlay) {
         if (const auto* rect = std::get_if<OverlayRect>(&item)) DrawRect(*rect, viewport);
-        if (const auto* label = std::get_if<OverlayText>(&item)) DrawText(*label, viewport, text);
+        if (const auto* label = std::get_if<OverlayText>(&item)) {
+            if (auto drawn = DrawText(*label, viewport, text)) lastTexts_.push_back(std::move(*drawn));
+        }
     }
     glBindVertexArray(0);
     target_.Resolve();
@@ -473,12 +477,29 @@ void GlRenderer::DrawRect(const OverlayRect& rect, glm::vec2 viewport) {
     quad_.Draw();
 }
 
-void GlRenderer::DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCache& text) {
-    if (item.color.w <= 0.0f && item.outlineColor.w <= 0.0f) return;
-    const int pixelSize = static_cast<int>(std::lround(item.pixelSize));
+std::optional<DrawnText> GlRenderer::DrawText(const OverlayText& item, glm::vec2 viewport,
+                                              GlTextCache& text) {
+    if (item.color.w <= 0.0f && item.outlineColor.w <= 0.0f) return std::nullopt;
     const int outline = static_cast<int>(std::lround(std::max(item.outlineWidth, 0.0f)));
-    const TextTexture* texture = text.Get(item.text, pixelSize, outline, AlignOf(item.anchor));
-    if (!texture) return;
+    FittedText fitted{item.text, static_cast<int>(std::lround(item.pixelSize))};
+    if (item.fitBox.x > 0.0f || item.fitBox.y > 0.0f) {
+        const FitKey key{item.text, fitted.pixelSize, outline, static_cast<int>(std::lround(item.fitBox.x)),
+                         static_cast<int>(std::lround(item.fitBox.y))};
+        auto found = fits_.find(key);
+        if (found == fits_.end()) {
+            // Texts change now and then (a price, the next objective): an old fit is rarely asked again.
+            if (fits_.size() >= 256) fits_.clear();
+            // The outline is drawn round the box; it has to fit too.
+            const FittedText fit =
+                FitText(item.text, fitted.pixelSize, item.fitBox, [&](const std::string& s, int size) {
+                    return glm::vec2(text.Measure(s, size)) + glm::vec2(2.0f * static_cast<float>(outline));
+                });
+            found = fits_.emplace(key, fit).first;
+        }
+        fitted = found->second;
+    }
+    const TextTexture* texture = text.Get(fitted.text, fitted.pixelSize, outline, AlignOf(item.anchor));
+    if (!texture) return std::nullopt;
     // Whole pixels keep the glyphs sharp.
     const glm::vec2 box(texture->box);
     const glm::vec2 corner = glm::round(item.position - box * AnchorFraction(item.anchor)) -
@@ -492,6 +513,8 @@ void GlRenderer::DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCac
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture->texture);
     quad_.Draw();
+    const glm::vec2 min = corner + glm::vec2(static_cast<float>(texture->padding));
+    return DrawnText{item.text, {min, min + box}, fitted.pixelSize};
 }
 
 } // namespace engine::gl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/RenderList.h"
+#include "engine/render/TextFit.h"
 #include "engine/render/gl/GlFrameTarget.h"
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlProgram.h"
@@ -8,7 +9,10 @@
 #include "engine/render/gl/GlTextCache.h"
 
 #include <array>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace engine::gl {
@@ -33,6 +37,7 @@ public:
     }
 
     const std::vector<DrawnLabel>& LastLabels() const { return lastLabels_; }
+    const std::vector<DrawnText>& LastTexts() const { return lastTexts_; }
 
 private:
     struct Frame;
@@ -44,7 +49,8 @@ private:
     void DrawParticles(const std::vector<ParticleDraw>& particles, const Frame& frame);
     void DrawLabels(const RenderList& list, const Frame& frame, GlTextCache& text);
     void DrawRect(const OverlayRect& rect, glm::vec2 viewport);
-    void DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCache& text);
+    // The box the text was drawn in, if it was.
+    std::optional<DrawnText> DrawText(const OverlayText& item, glm::vec2 viewport, GlTextCache& text);
 
     int samples_ = 0;
     GlFrameTarget target_;
@@ -61,6 +67,10 @@ private:
     GLuint emptyVao_ = 0;
     std::vector<DrawnLabel> lastLabels_;
     std::unordered_map<std::uint64_t, glm::vec2> labelShifts_; // each label's move off its point, last frame
+    std::vector<DrawnText> lastTexts_;
+    // Fitting measures a text several times; its answer is kept for the frames that draw it again.
+    using FitKey = std::tuple<std::string, int, int, int, int>;
+    std::map<FitKey, FittedText> fits_;
 };
 
 } // namespace engine::gl

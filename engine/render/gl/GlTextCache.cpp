@@ -185,6 +185,21 @@ const TextTexture* GlTextCache::Get(const std::string& text, int pixelSize, int 
     return found->second.texture ? &found->second : nullptr;
 }
 
+glm::ivec2 GlTextCache::Measure(const std::string& text, int pixelSize) {
+    if (!HasFont() || text.empty() || pixelSize <= 0) return {0, 0};
+    TTF_Font* font = Font(std::min(pixelSize, 512), 0);
+    if (!font) return {0, 0};
+    const std::vector<std::string> lines = SplitLines(text);
+    int widest = 0;
+    for (const auto& line : lines) {
+        int width = 0, height = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &width, &height) == 0)
+            widest = std::max(widest, width);
+    }
+    const int count = static_cast<int>(lines.size());
+    return {widest, (count - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font)};
+}
+
 void GlTextCache::EndFrame() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsedFrame > kKeepFrames) {

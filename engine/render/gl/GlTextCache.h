@@ -41,6 +41,8 @@ public:
 
     // Null for an empty text or when it cannot be rasterised.
     const TextTexture* Get(const std::string& text, int pixelSize, int outlineWidth, TextAlign align);
+    // The box `Get` would give the text, without rasterising it; zero when it cannot be measured.
+    glm::ivec2 Measure(const std::string& text, int pixelSize);
     void EndFrame();
 
 private:

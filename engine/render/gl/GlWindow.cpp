@@ -416,6 +416,10 @@ const std::vector<DrawnLabel>& GlWindow::LastLabels() const {
     return impl_->renderer->LastLabels();
 }
 
+const std::vector<DrawnText>& GlWindow::LastTexts() const {
+    return impl_->renderer->LastTexts();
+}
+
 std::vector<std::uint8_t> GlWindow::ReadPixels(int& width, int& height) {
     return impl_->renderer->Target().Read(width, height);
 }

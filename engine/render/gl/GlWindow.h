@@ -59,6 +59,8 @@ public:
     bool SwapWaits() const;
     // The world labels of the last rendered frame, where they were drawn.
     const std::vector<DrawnLabel>& LastLabels() const;
+    // The overlay's texts of the last frame, as they were drawn.
+    const std::vector<DrawnText>& LastTexts() const;
     // The last rendered frame, RGBA with the bottom row first; empty (and 0 x 0) before the first frame.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
     // The GL renderer and version, for the log.
