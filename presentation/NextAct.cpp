@@ -154,7 +154,9 @@ std::optional<NextAct::Act> NextAct::Train(const PlayerBehaviour& player) const 
 }
 
 std::optional<NextAct::Act> NextAct::Staff(const PlayerBehaviour& player, bool earning) const {
-    // An empty mine first, then one with the most room.
+    // An empty mine first, then one with the most room in its first crew: past it more miners only add
+    // speed, and an opened mine's room, without end, would outbid every other mine whenever one miner
+    // waits for it, turning the advice back and forth as miners come out of their schools.
     const MineBehaviour* best = nullptr;
     const engine::GameObject* pickUp = nullptr;
     bool carried = false;
@@ -162,7 +164,7 @@ std::optional<NextAct::Act> NextAct::Staff(const PlayerBehaviour& player, bool e
     for (const auto& ref : _mines) {
         const MineBehaviour* mine = ref.Get();
         if (!Shown(mine) || !mine->Active) continue;
-        const int room = mine->GetCapacity() - mine->WorkerCount();
+        const int room = std::min(mine->GetCapacity(), MineBehaviour::RockFaceCapacity) - mine->WorkerCount();
         if (room <= 0) continue;
         const WorkerState grade = mine->GetWorkerType();
         const bool inCrowd =

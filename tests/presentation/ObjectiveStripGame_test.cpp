@@ -29,7 +29,7 @@ namespace {
 using namespace Vantrel::Quarrow;
 
 // The default level's facilities by task id, in the order of its list.
-constexpr int kStoneMine = 1, kIronSchool = 2, kIronMine = 3;
+constexpr int kStoneSchool = 0, kStoneMine = 1, kIronSchool = 2, kIronMine = 3;
 // A first crew: with it, a mine wants no more recruits trained.
 constexpr int kCrew = 5;
 
@@ -312,6 +312,16 @@ TEST_F(ObjectiveStripGame, TheStripAndTheGuideLeadToTheSameNextStep) {
          [this] {
              return Where(scene->Find("Spawner 1")->GetComponent<SpawnBehaviour>()->CollectArea()->Object());
          }},
+        {"after, the iron mine short of its crew and stone miners waiting for the opened stone mine",
+         4,
+         19,
+         0,
+         {key("TaskLevel", kStoneMine, 3), key("TaskCount", kStoneMine, 8), key("RefineryActive", 0, 1),
+          key("TaskCount", kIronMine, 3), key("TaskWaitingCount", kStoneSchool, 2),
+          key("TaskWaitingCount", kIronSchool, 2)},
+         "Pick up miners for the iron mine",
+         nullptr,
+         [&] { return area("Iron School"); }},
         {"after, miners carried to a mine off screen",
          4,
          19,
