@@ -404,4 +404,11 @@ bool GameManager::LoadRefineryActive(int index) const {
     return ReadFlag(Indexed("RefineryActive", index));
 }
 
+void GameManager::SaveRefineryOreData(const std::string& oreString, int index) {
+    SaveString(Indexed("RefineryOres", index), oreString);
+}
+std::string GameManager::LoadRefineryOreData(int index) const {
+    return ReadString(Indexed("RefineryOres", index));
+}
+
 } // namespace Kestrum

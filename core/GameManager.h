@@ -89,6 +89,9 @@ public:
     std::string LoadPlayerDiamondData() const;
     void SaveRefineryActive(int index);
     bool LoadRefineryActive(int index) const;
+    // The refined ore a refinery holds, one letter a piece as the player's ore is written.
+    void SaveRefineryOreData(const std::string& oreString, int index);
+    std::string LoadRefineryOreData(int index) const;
 
     // For scenes built in code (tests, tools); data files set these fields by name.
     void SetConfigForTests(engine::Ref<Vantrel::Quarrow::GameConfig> config) { _config = config; }

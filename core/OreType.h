@@ -51,4 +51,9 @@ constexpr std::string_view OreTypeName(OreType type) {
     return "";
 }
 
+// The kind's letter in saved strings of pieces: 'A' for the first kind, and so on.
+constexpr char OreCharacter(OreType type) {
+    return static_cast<char>('A' + static_cast<int>(type));
+}
+
 } // namespace Vantrel::Quarrow

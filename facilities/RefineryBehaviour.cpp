@@ -1,5 +1,6 @@
 #include "facilities/RefineryBehaviour.h"
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/TweenSystem.h"
@@ -56,6 +57,46 @@ int RefineryBehaviour::Count() const {
 bool RefineryBehaviour::Full() const {
     const OreCollect* area = _oreCollectArea.Get();
     return Count() >= (area ? area->OreCapacity() : 0);
+}
+
+std::string RefineryBehaviour::OreString() const {
+    std::string out;
+    for (const auto& ref : _ores)
+        if (const Ore* piece = ref.Get())
+            out.push_back(OreCharacter(
+                IsRaw(piece->Type) ? static_cast<OreType>(static_cast<int>(piece->Type) + kRefinedOffset)
+                                   : piece->Type));
+    if (const OreCollect* area = _oreCollectArea.Get())
+        for (const auto& ref : area->Ores())
+            if (const Ore* piece = ref.Get()) out.push_back(OreCharacter(piece->Type));
+    return out;
+}
+
+void RefineryBehaviour::RestoreOres(const std::string& oreString) {
+    OreCollect* area = _oreCollectArea.Get();
+    const GameConfig* config = TuningRecord();
+    if (!area || !config) return;
+    for (const char c : oreString) {
+        int kind = c - 'A';
+        if (kind >= 0 && IsRaw(static_cast<OreType>(kind))) kind += kRefinedOffset;
+        const bool refined =
+            kind > static_cast<int>(OreType::Gold) && kind <= static_cast<int>(OreType::GoldRef);
+        const Ore* prefab = refined && static_cast<std::size_t>(kind) < config->OrePrefabs.size()
+                                ? config->OrePrefabs[static_cast<std::size_t>(kind)].Get()
+                                : nullptr;
+        if (!prefab) {
+            engine::Log::Error(Object().Name() + ": the saved ore names no ore kind '" + std::string(1, c) +
+                               "'; skipped");
+            continue;
+        }
+        if (area->Full()) {
+            engine::Log::Info(Object().Name() + ": the saved ore holds more pieces than the output pile's " +
+                              std::to_string(area->OreCapacity()) + " places; the rest is dropped");
+            break;
+        }
+        area->AddOreImmediate(prefab);
+    }
+    _previousOreCount = Count();
 }
 
 void RefineryBehaviour::Awake() {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/Ore.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Reflection.h"
-#include "core/Ore.h"
 #include "facilities/OreCollect.h"
 #include "facilities/TaskActivate.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -46,6 +47,11 @@ public:
     // Pieces held (in flight, queued, on the belt) plus those lying in the output area.
     int Count() const;
     bool Full() const;
+    // The pieces it holds, one letter each as saved ore is written: those still on their way through as
+    // what they will come out as, so that the string changes only when a piece comes or goes.
+    std::string OreString() const;
+    // A saved string back on the output pile at once, refined, up to its places; raises no event.
+    void RestoreOres(const std::string& oreString);
 
     virtual void ActivateTask();
     virtual void DeactivateTask();

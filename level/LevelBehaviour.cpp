@@ -218,7 +218,10 @@ void LevelBehaviour::RestoreLevel() {
         RefineryBehaviour* refinery = _refineries[i].Get();
         if (!refinery) continue;
         Show(*refinery, refinery->UnlockTier() <= tier);
-        if (game->LoadRefineryActive(static_cast<int>(i))) refinery->ActivateImmediate();
+        if (game->LoadRefineryActive(static_cast<int>(i))) {
+            refinery->ActivateImmediate();
+            refinery->RestoreOres(game->LoadRefineryOreData(static_cast<int>(i)));
+        }
     }
 
     for (const auto& entry : _sellAreas)
@@ -448,12 +451,19 @@ void LevelBehaviour::OnRefineryActivated(RefineryBehaviour* refinery) {
     if (GameManager* game = Game()) game->SaveRefineryActive(RefineryIndex(refinery));
 }
 
-void LevelBehaviour::OnRefineryOreAdded(RefineryBehaviour* /*refinery*/, int /*count*/) {
-    if (TutorialAt(static_cast<int>(Stage::RefineryOreDeposit))) NextTutorialStage();
+void LevelBehaviour::SaveRefineryOres(const RefineryBehaviour* refinery) {
+    if (GameManager* game = Game(); game && refinery)
+        game->SaveRefineryOreData(refinery->OreString(), RefineryIndex(refinery));
 }
 
-void LevelBehaviour::OnRefineryOreRemoved(RefineryBehaviour* /*refinery*/, int /*count*/) {
+void LevelBehaviour::OnRefineryOreAdded(RefineryBehaviour* refinery, int /*count*/) {
+    if (TutorialAt(static_cast<int>(Stage::RefineryOreDeposit))) NextTutorialStage();
+    SaveRefineryOres(refinery);
+}
+
+void LevelBehaviour::OnRefineryOreRemoved(RefineryBehaviour* refinery, int /*count*/) {
     if (TutorialAt(static_cast<int>(Stage::RefineryOrePickup))) NextTutorialStage();
+    SaveRefineryOres(refinery);
 }
 
 void LevelBehaviour::OnSell() {

@@ -86,6 +86,7 @@ private:
     void OnRefineryActivated(Vantrel::Quarrow::RefineryBehaviour* refinery);
     void OnRefineryOreAdded(Vantrel::Quarrow::RefineryBehaviour* refinery, int count);
     void OnRefineryOreRemoved(Vantrel::Quarrow::RefineryBehaviour* refinery, int count);
+    void SaveRefineryOres(const Vantrel::Quarrow::RefineryBehaviour* refinery);
     void OnSell();
 
     int TaskId(const Vantrel::Quarrow::TaskBehaviour* task) const;

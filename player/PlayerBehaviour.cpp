@@ -31,10 +31,6 @@ char WorkerCharacter(WorkerState state) {
     return static_cast<char>('W' + static_cast<int>(state));
 }
 
-char OreCharacter(OreType type) {
-    return static_cast<char>('A' + static_cast<int>(type));
-}
-
 // The price of the next upgrade from a level: the last price once at the top; 0 for an empty list.
 int PriceAfter(const std::vector<int>& costs, int level) {
     if (costs.empty()) return 0;

@@ -42,8 +42,8 @@ std::vector<KeyRule> Rules(const SiteLimits& limits) {
         {"PlayerPosZ", Placeholder::None, "float", -200, 200},
         {"PlayerRotY", Placeholder::None, "float", 0, 360},
         {"PlayerCrowd", Placeholder::None, "string", 0, 100, false, "WXYZ"},
-        {"PlayerOres", Placeholder::None, "string", 0, Vantrel::Quarrow::PlayerBehaviour::MaxCarriedOres, false,
-         "ABCDEF"},
+        {"PlayerOres", Placeholder::None, "string", 0, Vantrel::Quarrow::PlayerBehaviour::MaxCarriedOres,
+         false, "ABCDEF"},
         {"PlayerDiamonds", Placeholder::None, "string", 0, 100, false, "GHIJK"},
         {"TaskLevel", Placeholder::Index, "int", 1, 10, true},
         {"TaskCount", Placeholder::Index, "int", 0, 9999}, // an open mine takes any number
@@ -54,12 +54,14 @@ std::vector<KeyRule> Rules(const SiteLimits& limits) {
         {"SpawnSpeed", Placeholder::Index, "int", 1, 10, true},
         {"SpawnCount", Placeholder::Index, "int", 0, 100},
         {"RefineryActive", Placeholder::Index, "int", 1, 1, true},
+        {"RefineryOres", Placeholder::Index, "string", 0, 9, false,
+         "DEF"}, // refined, up to the output's places
     };
 }
 
 int IndexLimit(const std::string& prefix, const SiteLimits& limits) {
     if (prefix.rfind("Spawn", 0) == 0) return limits.spawners;
-    if (prefix == "RefineryActive") return limits.refineries;
+    if (prefix.rfind("Refinery", 0) == 0) return limits.refineries;
     return limits.tasks;
 }
 
