@@ -109,12 +109,13 @@ let copies = null;  // the store's figures in the page at the kill
 
 async function round(next) {
   const browser = await launch({ profile });
+  let page = null;
   try {
     const reader = await bystander(browser, site.url);
     const files = await storedFiles(reader);
     await reader.close();
     const sound = kind ? soundness(files) : 'sound';
-    const page = await open(browser, gameUrl, undefined, { args: autoplay, before: sampler });
+    page = await open(browser, gameUrl, undefined, { args: autoplay, before: sampler });
     // What the game came back with shows once its level has loaded and restored the saved game: the
     // frames before hold the level's objects as they were made, not yet as saved.
     await levelShown(page);
@@ -150,15 +151,23 @@ async function round(next) {
       await sleep(500 + random() * 7500);
     } else {
       // Autoplay walks to the next pad or upgrade and pays for it: killed in the frame after it shows
-      // bought. Past the first tiers one comes only every few minutes.
-      const id = await page.waitForFunction((before) => {
+      // bought. Past the first tiers one comes only every few minutes: waited for in turns shorter than
+      // a DevTools call may last.
+      const found = (before) => {
         const s = JSON.parse(Module.UTF8ToString(Module._quarrow_state_json()));
         const pad = s.tasks.find((t) => t.active && !before.pads.includes(String(t.id)));
         if (pad) return { pad: String(pad.id) };
         const task = s.tasks.findIndex((t, i) => t.level > before.levels[i]);
         return task >= 0 ? { task, level: s.tasks[task].level } : false;
-      }, { timeout: 900000, polling: 'raf' }, before);
-      bought = await id.jsonValue();
+      };
+      bought = null;
+      for (let turn = 0; turn < 6 && !bought; ++turn) {
+        try {
+          bought = await (await page.waitForFunction(found, { timeout: 150000, polling: 'raf' }, before)).jsonValue();
+        } catch (e) {
+          if (e.name !== 'TimeoutError' || turn === 5) throw e;
+        }
+      }
     }
     if (next === 'purchase' && process.env.QUARROW_KILL_DELAY) await sleep(Number(process.env.QUARROW_KILL_DELAY));
     // What the page shows up to this moment, read in the page's own turn: a sample taken in the frame
@@ -179,7 +188,10 @@ async function round(next) {
       killHard(browser);
     }
   } catch (e) {
-    console.log('round failed: ' + e.message.split('\n')[0]);
+    // What failed in the page (a waiting function that threw says why only in its cause) and what the
+    // page said last.
+    console.log('round failed: ' + e.message.split('\n')[0] + (e.cause ? ' (' + String(e.cause.message ?? e.cause).split('\n')[0] + ')' : ''));
+    for (const m of (page?.messages ?? []).slice(-5)) console.log('  page: ' + m.split('\n')[0]);
     try { killHard(browser); } catch (ignored) { /* gone */ }
     kind = null;
   }
