@@ -28,6 +28,16 @@ bool IsRaw(OreType type) {
     return static_cast<int>(type) <= static_cast<int>(OreType::Gold);
 }
 
+// What a kind comes out of the refinery as: raw ore its refined form, refined ore itself; -1 for anything
+// else.
+int RefinedKind(int kind) {
+    if (kind >= static_cast<int>(OreType::Stone) && kind <= static_cast<int>(OreType::Gold))
+        return kind + kRefinedOffset;
+    if (kind >= static_cast<int>(OreType::StoneRef) && kind <= static_cast<int>(OreType::GoldRef))
+        return kind;
+    return -1;
+}
+
 void Erase(std::vector<engine::Ref<Ore>>& list, const Ore* piece) {
     const auto it = std::find(list.begin(), list.end(), piece);
     if (it != list.end()) list.erase(it);
@@ -63,9 +73,7 @@ std::string RefineryBehaviour::OreString() const {
     std::string out;
     for (const auto& ref : _ores)
         if (const Ore* piece = ref.Get())
-            out.push_back(OreCharacter(
-                IsRaw(piece->Type) ? static_cast<OreType>(static_cast<int>(piece->Type) + kRefinedOffset)
-                                   : piece->Type));
+            out.push_back(OreCharacter(static_cast<OreType>(RefinedKind(static_cast<int>(piece->Type)))));
     if (const OreCollect* area = _oreCollectArea.Get())
         for (const auto& ref : area->Ores())
             if (const Ore* piece = ref.Get()) out.push_back(OreCharacter(piece->Type));
@@ -77,11 +85,8 @@ void RefineryBehaviour::RestoreOres(const std::string& oreString) {
     const GameConfig* config = TuningRecord();
     if (!area || !config) return;
     for (const char c : oreString) {
-        int kind = c - 'A';
-        if (kind >= 0 && IsRaw(static_cast<OreType>(kind))) kind += kRefinedOffset;
-        const bool refined =
-            kind > static_cast<int>(OreType::Gold) && kind <= static_cast<int>(OreType::GoldRef);
-        const Ore* prefab = refined && static_cast<std::size_t>(kind) < config->OrePrefabs.size()
+        const int kind = RefinedKind(c - 'A');
+        const Ore* prefab = kind >= 0 && static_cast<std::size_t>(kind) < config->OrePrefabs.size()
                                 ? config->OrePrefabs[static_cast<std::size_t>(kind)].Get()
                                 : nullptr;
         if (!prefab) {
@@ -252,7 +257,7 @@ void RefineryBehaviour::MoveBelt() {
             if (OreCollect* area = _oreCollectArea.Get()) area->AddOre(piece);
             scene->Destroy(&piece->Object());
         } else if (depth >= ConvertLength && IsRaw(piece->Type)) {
-            const auto refined = static_cast<std::size_t>(static_cast<int>(piece->Type) + kRefinedOffset);
+            const auto refined = static_cast<std::size_t>(RefinedKind(static_cast<int>(piece->Type)));
             if (!config || refined >= config->OrePrefabs.size() || !config->OrePrefabs[refined]) continue;
             engine::GameObject* copy =
                 scene->Instantiate(config->OrePrefabs[refined]->Object(), belt, piece->Object().Position(),

@@ -2,11 +2,9 @@
 // walking at full stick across an upgrade pad as its template builds it, with money enough: a player on the
 // way somewhere else must not pay for what the pad sells, not even when a full load slows the walk to its
 // slowest. Standing on the same pad buys it.
-#include "PlayerScene.h"
+#include "ShippedCharacterScene.h"
 
-#include "core/GameConfig.h"
 #include "facilities/TaskUpgrade.h"
-#include "facilities/TaskUpgradeUI.h"
 
 #include <glm/geometric.hpp>
 
@@ -27,34 +25,13 @@ void PrintTo(const Crossing& crossing, std::ostream* out) {
     *out << crossing.name;
 }
 
-class PadCrossingTest : public PlayerScene, public ::testing::WithParamInterface<Crossing> {
+class PadCrossingTest : public ShippedCharacterScene, public ::testing::WithParamInterface<Crossing> {
 protected:
     void SetUp() override {
         PlayerScene::SetUp();
-        const auto* shipped = dynamic_cast<const GameConfig*>(db->Resolve("tuning/game_config.json"));
-        ASSERT_NE(shipped, nullptr);
-        config->PlayerMoveSpeed = shipped->PlayerMoveSpeed;
-        config->PlayerAcceleration = shipped->PlayerAcceleration;
-        config->PlayerRotationSpeed = shipped->PlayerRotationSpeed;
-        config->PlayerUpgradeDelay = shipped->PlayerUpgradeDelay;
-        config->PlayerUpgradeDuration = shipped->PlayerUpgradeDuration;
-        config->PlayerOreCapacityBase = shipped->PlayerOreCapacityBase;
-        engine::GameObject* padTemplate = db->Template("templates/pads/upgrade_pad.json");
-        engine::GameObject* playerTemplate = db->Template("templates/player.json");
-        engine::GameObject* panelTemplate = db->Template("templates/upgrade_panel.json");
-        ASSERT_TRUE(padTemplate && playerTemplate && panelTemplate);
-
-        engine::GameObject* level = scene->CreateObject("Level");
-        level->SetActive(false);
-        pad = scene->Instantiate(*padTemplate, level)->GetComponent<TaskUpgrade>();
-        auto* panel = scene->Instantiate(*panelTemplate, level)->GetComponent<TaskUpgradeUI>();
-        panel->Object().SetPosition({0.0f, 0.0f, -30.0f});
-        character = scene->Instantiate(*playerTemplate, level);
-        DataFields f;
-        f.Name("panel", panel);
-        f.Set(*character->GetComponent<PlayerBehaviour>(), "_upgradeArea", "#panel");
-        level->SetActive(true);
-        Steps(1);
+        engine::GameObject* built = Build("templates/pads/upgrade_pad.json");
+        ASSERT_TRUE(built);
+        pad = built->GetComponent<TaskUpgrade>();
         game->AddMoney(1000 - game->MoneyAmount());
         pad->SetCost(500);
     }
@@ -69,7 +46,6 @@ protected:
     }
 
     TaskUpgrade* pad = nullptr;
-    engine::GameObject* character = nullptr;
 };
 
 TEST_P(PadCrossingTest, WalkingAcrossAnAffordablePadPaysNothing) {

@@ -2,10 +2,7 @@
 // carrying a load and walking on at full stick through a sell point as its template builds it: a player who
 // walks into the area to sell does not stop at once, and a load that outlasts the crossing leaves the area
 // unsold. The crossings go the short way across, where the walk through is shortest.
-#include "PlayerScene.h"
-
-#include "core/GameConfig.h"
-#include "facilities/TaskUpgradeUI.h"
+#include "ShippedCharacterScene.h"
 
 #include <glm/geometric.hpp>
 
@@ -22,37 +19,15 @@ struct Walk {
     float nearSide;       // how far toward the camera of the area's middle the walk passes
 };
 
-class SellCrossingTest : public PlayerScene, public ::testing::WithParamInterface<Walk> {
+class SellCrossingTest : public ShippedCharacterScene, public ::testing::WithParamInterface<Walk> {
 protected:
     void SetUp() override {
         PlayerScene::SetUp();
-        const auto* shipped = dynamic_cast<const GameConfig*>(db->Resolve("tuning/game_config.json"));
-        ASSERT_NE(shipped, nullptr);
-        config->PlayerMoveSpeed = shipped->PlayerMoveSpeed;
-        config->PlayerAcceleration = shipped->PlayerAcceleration;
-        config->PlayerRotationSpeed = shipped->PlayerRotationSpeed;
-        config->PlayerOreCapacityBase = shipped->PlayerOreCapacityBase;
-        config->PlayerOreDepositInterval = shipped->PlayerOreDepositInterval;
-        engine::GameObject* sellTemplate = db->Template("templates/sell_point.json");
-        engine::GameObject* playerTemplate = db->Template("templates/player.json");
-        engine::GameObject* panelTemplate = db->Template("templates/upgrade_panel.json");
-        ASSERT_TRUE(sellTemplate && playerTemplate && panelTemplate);
-
-        engine::GameObject* level = scene->CreateObject("Level");
-        level->SetActive(false);
-        sellPoint = scene->Instantiate(*sellTemplate, level);
-        auto* panel = scene->Instantiate(*panelTemplate, level)->GetComponent<TaskUpgradeUI>();
-        panel->Object().SetPosition({0.0f, 0.0f, -30.0f});
-        character = scene->Instantiate(*playerTemplate, level);
-        DataFields f;
-        f.Name("panel", panel);
-        f.Set(*character->GetComponent<PlayerBehaviour>(), "_upgradeArea", "#panel");
-        level->SetActive(true);
-        Steps(1);
+        sellPoint = Build("templates/sell_point.json");
+        ASSERT_TRUE(sellPoint);
     }
 
     engine::GameObject* sellPoint = nullptr;
-    engine::GameObject* character = nullptr;
 };
 
 TEST_P(SellCrossingTest, WalkingOnThroughTheAreaSellsTheWholeLoad) {
